@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/options.h"
+#include "engine/core/world.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,5 +18,14 @@ int main(int argc, char** argv) {
     std::fputs(engine::AppUsage().c_str(), stdout);
     return 0;
   }
-  return 0;
+  const engine::AppOptions& o = parsed.options;
+  engine::World world;
+  world.RegisterScene("Empty", [](engine::World&) {});
+  if (!world.LoadSceneNow(o.scene.empty() ? "Empty" : o.scene)) return 1;
+  if (o.headless) {
+    for (int i = 0; o.frames < 0 || i < o.frames; ++i) world.RunFrame(1.0 / 60.0);
+    return 0;
+  }
+  std::fprintf(stderr, "dravolen: no window backend yet; use --headless\n");
+  return 1;
 }

@@ -1,0 +1,113 @@
+#pragma once
+// A Component is behaviour attached to a SceneObject. The engine calls its lifecycle
+// methods in a fixed order (see World): Wake once when its object first becomes active,
+// OnEnable/OnDisable whenever its effective state really changes, Start once before its
+// first Update/PhysicsUpdate/notification, then Update, PhysicsUpdate and LateUpdate, and
+// OnDestroy when it is torn down.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+class Collider2D;
+struct Collision2D;
+class Routine;
+class RoutineHandle;
+
+class Component : public Object {
+ public:
+  static constexpr std::string_view kTypeName = "Component";
+  ~Component() override;
+
+  SceneObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled, on an object that is effectively on, and not yet torn down.
+  bool IsActiveAndEnabled() const;
+
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view t) const;
+
+  // The registered type name (scene files use it), or the C++ name for unregistered types.
+  std::string TypeName() const;
+  std::string DebugName() const override;
+
+  // Order among the components of one object when a physics notification is delivered:
+  // lower first, then creation order.
+  virtual int ExecutionOrder() const { return 0; }
+
+  template <typename T>
+  T* GetComponent() const;
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <typename T>
+  T* GetComponentInParent() const;
+  template <typename T>
+  std::vector<T*> GetComponents() const;
+
+  // Routines hosted on this component (implemented by the routine module). A routine
+  // stops when its host object is switched off or destroyed, not when only the
+  // component is disabled.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+  // Calls `fn` after `delay` seconds of game time, hosted like a routine.
+  void Invoke(float delay, std::function<void()> fn);
+
+  // Lifecycle. The engine calls these; game code overrides the ones it needs.
+  virtual void Wake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void PhysicsUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Physics notifications (delivered after each physics step).
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+  virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+  virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+
+  // Lifecycle bookkeeping, read by the engine.
+  bool IsWoken() const { return woken_; }
+  bool IsStarted() const { return started_; }
+  bool IsDestroyRequested() const { return destroyRequested_; }
+  bool IsTornDown() const { return tornDown_; }
+  uint64_t CreationIndex() const { return creationIndex_; }
+
+ protected:
+  Component();
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  SceneObject* object_ = nullptr;
+  uint64_t creationIndex_ = 0;
+  bool enabled_ = true;
+  bool woken_ = false;
+  bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyRequested_ = false;
+  bool tornDown_ = false;
+};
+
+// Calls game code from the engine: a MissingReference (or any other exception) is logged
+// once, naming the object, component and callback, and the caller goes on.
+void CallGuarded(const Object* target, std::string_view callback, const std::function<void()>& fn);
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent. Positions and
+// scales are 3-vectors (z included, zero scale allowed); rotations are Euler degrees
+// applied z first, then x, then y. World values are derived through the parent chain.
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// An affine map: linear part then translation.
+struct Affine3 {
+  float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Vec3 t;
+
+  Vec3 ApplyPoint(Vec3 p) const { return ApplyVector(p) + t; }
+  Vec3 ApplyVector(Vec3 v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
+  Affine3 operator*(const Affine3& o) const;
+  // The inverse; false when the map squashes an axis to nothing.
+  bool Inverse(Affine3& out) const;
+  static Affine3 Compose(Vec3 position, Vec3 eulerDegrees, Vec3 scale);
+};
+
+class Transform : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Transform";
+
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p);
+  Vec3 localEulerAngles() const { return localEuler_; }
+  void SetLocalEulerAngles(Vec3 e);
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s);
+
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  // World rotation as Euler degrees (z, x, y order), each in [0, 360).
+  Vec3 eulerAngles() const;
+  void SetEulerAngles(Vec3 e);
+  // The world rotation about z in degrees, the value 2D code mostly wants.
+  float rotationZ() const { return eulerAngles().z; }
+  // Product of the scales up the chain (exact while rotations are about z only).
+  Vec3 lossyScale() const;
+
+  Affine3 LocalToWorld() const;
+  Affine3 WorldToLocal() const;
+  Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().ApplyPoint(local); }
+  Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().ApplyPoint(world); }
+  Vec3 TransformDirection(Vec3 local) const;
+  Vec3 right() const { return TransformDirection({1, 0, 0}); }
+  Vec3 up() const { return TransformDirection({0, 1, 0}); }
+  void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+
+  Transform* parent() const;
+
+  // Bumped by every write to this transform (and by re-parenting). Modules that mirror a
+  // transform (physics bodies) compare it with what they saw last.
+  uint64_t Version() const { return version_; }
+  // The highest version of this transform and its parents: changes whenever the world
+  // placement may have changed.
+  uint64_t WorldVersion() const;
+
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  void Touch();
+  Vec3 localPosition_;
+  Vec3 localEuler_;
+  Vec3 localScale_ = Vec3::One();
+  uint64_t version_ = 0;
+};
+
+// The transform of a UI object: the layout fields of a rectangle inside its parent's
+// rectangle. The UI toolkit computes placement from them.
+class RectTransform final : public Transform {
+ public:
+  static constexpr std::string_view kTypeName = "RectTransform";
+
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition;
+  Vec2 sizeDelta{100.0f, 100.0f};
+
+  Vec2 offsetMin() const { return anchoredPosition - Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y}; }
+  Vec2 offsetMax() const {
+    return anchoredPosition + Vec2{sizeDelta.x * (1.0f - pivot.x), sizeDelta.y * (1.0f - pivot.y)};
+  }
+  void SetOffsetMin(Vec2 v);
+  void SetOffsetMax(Vec2 v);
+  void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }
+  void SetSizeDelta(Vec2 s) { sizeDelta = s; }
+};
+
+}  // namespace engine

@@ -1,0 +1,533 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/type_registry.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+std::vector<std::function<void(World&)>>& Installers() {
+  static std::vector<std::function<void(World&)>> installers;
+  return installers;
+}
+constexpr double kTimeEpsilon = 1e-9;
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+// A component is doomed once a destroy of it or of its object (or a parent) is due.
+bool IsDoomed(const Component& c) {
+  if (c.IsDestroyRequested()) return true;
+  for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
+    if (o->IsDestroyRequested()) return true;
+  return false;
+}
+}  // namespace
+
+World::World() {
+  previous_ = g_current;
+  g_current = this;
+  Time::Reset();
+  for (auto& install : Installers()) install(*this);
+}
+
+World::~World() {
+  // Tear the scene down with its callbacks, so subscribers of static events leave cleanly.
+  for (SceneObject* r : RootObjects()) TearDownObject(*r);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsTornDown(); }),
+                 objects_.end());
+  objects_.clear();
+  templates_.clear();
+  // Extensions go in reverse order of installation.
+  for (auto it = extensionOrder_.rbegin(); it != extensionOrder_.rend(); ++it) extensions_.erase(*it);
+  if (g_current == this) g_current = previous_;
+}
+
+World* World::Current() { return g_current; }
+void World::MakeCurrent() { g_current = this; }
+void World::AddInstaller(std::function<void(World&)> installer) { Installers().push_back(std::move(installer)); }
+
+SceneObject* World::MakeObject(std::string name, SceneObject* parent, bool rect, bool isTemplate) {
+  auto o = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), isTemplate));
+  o->creationIndex_ = nextCreationIndex_++;
+  SceneObject* raw = o.get();
+  std::unique_ptr<Component> t = rect ? std::unique_ptr<Component>(new RectTransform())
+                                      : std::unique_ptr<Component>(new Transform());
+  t->object_ = raw;
+  t->creationIndex_ = nextCreationIndex_++;
+  t->woken_ = true;  // transforms have no behaviour
+  raw->components_.push_back(std::move(t));
+  if (isTemplate)
+    templates_.push_back(std::move(o));
+  else
+    objects_.push_back(std::move(o));
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(raw);
+  }
+  return raw;
+}
+
+SceneObject* World::CreateObject(std::string name, SceneObject* parent, bool rectTransform) {
+  return MakeObject(std::move(name), parent, rectTransform, parent ? parent->IsTemplate() : false);
+}
+
+SceneObject* World::CreateTemplateObject(std::string name, SceneObject* parent, bool rectTransform) {
+  return MakeObject(std::move(name), parent, rectTransform, true);
+}
+
+void World::OnComponentAttached(Component& c) {
+  c.creationIndex_ = nextCreationIndex_++;
+  SceneObject& o = c.gameObject();
+  if (IsLoading() || o.IsTemplate() || !o.IsActiveInTree()) return;
+  Wake(c);
+  EnableIfDue(c);
+}
+
+void World::Wake(Component& c) {
+  if (c.woken_ || c.tornDown_) return;
+  c.woken_ = true;
+  CallGuarded(&c, "Wake", [&] { c.Wake(); });
+}
+
+void World::EnableIfDue(Component& c) {
+  if (!c.woken_ || !c.enabled_ || c.enableNotified_ || c.tornDown_) return;
+  if (c.gameObject().IsTemplate() || !c.gameObject().IsActiveInTree()) return;
+  c.enableNotified_ = true;
+  CallGuarded(&c, "OnEnable", [&] { c.OnEnable(); });
+  QueueStart(c);
+}
+
+void World::DisableIfNotified(Component& c) {
+  if (!c.enableNotified_) return;
+  c.enableNotified_ = false;
+  CallGuarded(&c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::QueueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStarts_.push_back(c.Id());
+}
+
+void World::ActivateTree(SceneObject& root) {
+  if (root.IsTemplate() || root.IsTornDown() || !root.IsActiveInTree()) return;
+  Ref<SceneObject> keep(root);
+  // Components may be added while waking; pick them up by index.
+  for (size_t i = 0; i < root.components_.size(); ++i) {
+    Component& c = *root.components_[i];
+    Wake(c);
+    if (!keep || !root.IsActiveInTree()) return;  // a Wake switched the object off
+    EnableIfDue(c);
+    if (!keep || !root.IsActiveInTree()) return;
+  }
+  std::vector<Ref<SceneObject>> children(root.children_.begin(), root.children_.end());
+  for (auto& ch : children)
+    if (SceneObject* c = ch.Get()) ActivateTree(*c);
+}
+
+void World::OnActiveChanged(SceneObject& o, bool wasActiveInTree) {
+  if (o.IsTemplate() || IsLoading()) return;
+  bool now = o.IsActiveInTree();
+  if (!wasActiveInTree && now) {
+    ActivateTree(o);
+  } else if (wasActiveInTree && !now) {
+    // Everything below that was on because `o` was on goes off.
+    std::vector<Ref<SceneObject>> stack{Ref<SceneObject>(o)};
+    std::vector<SceneObject*> order;
+    while (!stack.empty()) {
+      SceneObject* cur = stack.back().Get();
+      stack.pop_back();
+      if (!cur) continue;
+      if (cur != &o && !cur->IsActiveSelf()) continue;
+      order.push_back(cur);
+      for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) stack.emplace_back(*it);
+    }
+    for (SceneObject* cur : order) {
+      Ref<SceneObject> keep(cur);
+      for (size_t i = 0; keep && i < cur->components_.size(); ++i) DisableIfNotified(*cur->components_[i]);
+      if (keep)
+        for (auto& h : deactivateHooks_) h(*cur);
+    }
+  }
+}
+
+void World::OnEnabledChanged(Component& c) {
+  if (!c.woken_ || c.gameObject().IsTemplate() || IsLoading()) return;
+  if (c.enabled_)
+    EnableIfDue(c);
+  else
+    DisableIfNotified(c);
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStarts_.empty()) {
+    std::vector<ObjectId> batch;
+    batch.swap(pendingStarts_);
+    for (ObjectId id : batch) {
+      auto* c = dynamic_cast<Component*>(Object::Resolve(id));
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || c->tornDown_ || IsDoomed(*c) || !c->IsActiveAndEnabled()) continue;
+      c->started_ = true;
+      CallGuarded(c, "Start", [&] { c->Start(); });
+    }
+  }
+}
+
+void World::Destroy(Object* target, float delay) {
+  if (!target) return;
+  double due = Time::timeAsDouble() + std::max(0.0f, delay);
+  if (delay <= 0.0f) {
+    if (auto* o = dynamic_cast<SceneObject*>(target)) o->destroyRequested_ = true;
+    if (auto* c = dynamic_cast<Component*>(target)) c->destroyRequested_ = true;
+  }
+  pendingDestroys_.push_back({target->Id(), due});
+}
+
+void World::KeepAcrossLoads(SceneObject& object) { object.root().keepAcrossLoads_ = true; }
+
+void World::TearDownObject(SceneObject& root) {
+  if (root.tornDown_) return;
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* cur = stack.back();
+    stack.pop_back();
+    if (cur->tornDown_) continue;
+    subtree.push_back(cur);
+    for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (SceneObject* o : subtree) o->destroyRequested_ = true;
+  for (SceneObject* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i) DisableIfNotified(*o->components_[i]);
+  for (SceneObject* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.woken_ && !c.tornDown_ && i > 0) CallGuarded(&c, "OnDestroy", [&] { c.OnDestroy(); });
+    }
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      c->tornDown_ = true;
+      for (auto& h : teardownHooks_) h(*c);
+    }
+    o->tornDown_ = true;
+    for (auto& h : teardownHooks_) h(*o);
+  }
+  if (root.parent_) {
+    auto& sib = root.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &root), sib.end());
+    root.parent_ = nullptr;
+  }
+}
+
+void World::TearDownComponent(Component& c) {
+  if (c.tornDown_) return;
+  SceneObject& o = c.gameObject();
+  if (o.components_.empty() || o.components_[0].get() == &c) {
+    Log::Error("Cannot destroy the transform of '" + o.name() + "'; destroy the object instead");
+    return;
+  }
+  DisableIfNotified(c);
+  if (c.woken_) CallGuarded(&c, "OnDestroy", [&] { c.OnDestroy(); });
+  c.tornDown_ = true;
+  for (auto& h : teardownHooks_) h(c);
+  auto& list = o.components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);  // frees it: every Ref to it now reads as null
+}
+
+void World::ProcessEndOfFrame() {
+  // Destroys that are due, including ones asked for while tearing down.
+  for (;;) {
+    double now = Time::timeAsDouble();
+    std::vector<PendingDestroy> due;
+    auto it = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
+                                    [&](const PendingDestroy& p) { return p.dueTime > now + kTimeEpsilon; });
+    due.assign(it, pendingDestroys_.end());
+    pendingDestroys_.erase(it, pendingDestroys_.end());
+    if (due.empty()) break;
+    for (const auto& d : due) {
+      Object* target = Object::Resolve(d.id);
+      if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        TearDownObject(*o);
+      } else if (auto* c = dynamic_cast<Component*>(target)) {
+        TearDownComponent(*c);
+      }
+    }
+    auto dead = [](const auto& o) { return o->IsTornDown(); };
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
+    templates_.erase(std::remove_if(templates_.begin(), templates_.end(), dead), templates_.end());
+  }
+  if (requestedLoad_) {
+    std::string name = *requestedLoad_;
+    requestedLoad_.reset();
+    bool ok = false;
+    DoLoad(name, ok);
+  }
+}
+
+void World::RegisterScene(std::string name, std::function<void(World&)> build) {
+  for (auto& [n, b] : scenes_)
+    if (n == name) {
+      b = std::move(build);
+      return;
+    }
+  scenes_.emplace_back(std::move(name), std::move(build));
+}
+
+void World::AddSceneLoadedHook(std::function<void(const SceneInfo&, LoadSceneMode)> hook) {
+  sceneLoadedHooks_.push_back(std::move(hook));
+}
+
+void World::RequestLoadScene(const std::string& name) { requestedLoad_ = name; }
+
+bool World::LoadSceneNow(const std::string& name) {
+  bool ok = false;
+  DoLoad(name, ok);
+  return ok;
+}
+
+void World::DoLoad(const std::string& name, bool& ok) {
+  size_t firstNew = objects_.size();
+  {
+    LoadingScope loading(*this);
+    bool built = false;
+    for (auto& [n, build] : scenes_)
+      if (n == name) {
+        build(*this);
+        built = true;
+        break;
+      }
+    if (!built && fallback_) built = fallback_(*this, name);
+    if (!built) {
+      if (!fallback_) Log::Error("Scene '" + name + "' is not known; the current scene stays");
+      // Nothing of a failed load may run: drop whatever it made (none of it has woken).
+      for (size_t i = firstNew; i < objects_.size(); ++i) objects_[i]->tornDown_ = true;
+      objects_.resize(firstNew);
+      ok = false;
+      return;
+    }
+  }
+  std::vector<Ref<SceneObject>> fresh;
+  for (size_t i = firstNew; i < objects_.size(); ++i)
+    if (objects_[i]->parent_ == nullptr) fresh.emplace_back(objects_[i].get());
+  // The old scene goes first (everything not kept across loads).
+  std::vector<SceneObject*> oldRoots;
+  for (size_t i = 0; i < firstNew; ++i) {
+    SceneObject* o = objects_[i].get();
+    if (o->parent_ == nullptr && !o->keepAcrossLoads_ && !o->tornDown_) oldRoots.push_back(o);
+  }
+  for (SceneObject* r : oldRoots) TearDownObject(*r);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsTornDown(); }),
+                 objects_.end());
+  activeScene_ = name;
+  for (auto& r : fresh)
+    if (SceneObject* o = r.Get()) ActivateTree(*o);
+  SceneInfo info{name};
+  auto hooks = sceneLoadedHooks_;
+  for (auto& h : hooks) h(info, LoadSceneMode::Single);
+  ok = true;
+  // Destroys asked for while loading happen before the first frame.
+  ProcessEndOfFrame();
+}
+
+void World::AddPhaseHook(FramePhase phase, Hook hook, int order) {
+  auto& list = phaseHooks_[static_cast<int>(phase)];
+  list.push_back({order, nextHookSeq_++, std::move(hook)});
+  std::stable_sort(list.begin(), list.end(), [](const PhaseHook& a, const PhaseHook& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
+}
+
+void World::RunPhase(FramePhase p) {
+  auto& list = phaseHooks_[static_cast<int>(p)];
+  for (size_t i = 0; i < list.size(); ++i) list[i].hook();
+}
+
+namespace {
+template <typename F>
+void ForEachRunning(const std::vector<std::unique_ptr<SceneObject>>& objects, const char* name, F call) {
+  size_t count = objects.size();
+  for (size_t i = 0; i < count && i < objects.size(); ++i) {
+    SceneObject* o = objects[i].get();
+    if (o->IsTornDown() || !o->IsActiveInTree()) continue;
+    Ref<SceneObject> keep(o);
+    size_t n = o->components().size();
+    for (size_t j = 1; j < n && keep && j < o->components().size(); ++j) {
+      Component* c = o->components()[j].get();
+      if (c->IsStarted() && !c->IsTornDown() && c->IsActiveAndEnabled()) CallGuarded(c, name, [&] { call(*c); });
+    }
+  }
+}
+}  // namespace
+
+void World::RunPhysicsSteps(double /*dt*/) {
+  double now = Time::timeAsDouble();
+  int steps = 0;
+  while (physicsTime_ + Time::kFixedDeltaTime <= now + kTimeEpsilon) {
+    if (steps == kMaxPhysicsStepsPerFrame) {
+      // Too far behind: drop the backlog rather than spiral.
+      double behind = now - physicsTime_;
+      physicsTime_ += std::floor(behind / Time::kFixedDeltaTime + kTimeEpsilon) * Time::kFixedDeltaTime;
+      break;
+    }
+    physicsTime_ += Time::kFixedDeltaTime;
+    ++steps;
+    Time::SetPhysicsStep(true, physicsTime_);
+    RunPendingStarts();
+    RunPhase(FramePhase::PhysicsStepBegin);
+    ForEachRunning(objects_, "PhysicsUpdate", [](Component& c) { c.PhysicsUpdate(); });
+    RunPhase(FramePhase::PhysicsSimulate);
+    RunPhase(FramePhase::PhysicsStepEnd);
+    Time::SetPhysicsStep(false, 0.0);
+  }
+  stepsLastFrame_ = steps;
+}
+
+void World::RunFrame(double dt, double unscaledDt) {
+  Time::BeginFrame(dt, unscaledDt);
+  RunPhase(FramePhase::PlatformEvents);
+  RunPhysicsSteps(dt);
+  RunPhase(FramePhase::UiEvents);
+  RunPendingStarts();
+  ForEachRunning(objects_, "Update", [](Component& c) { c.Update(); });
+  RunPhase(FramePhase::AfterUpdate);
+  RunPhase(FramePhase::Tweens);
+  ForEachRunning(objects_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+  RunPhase(FramePhase::Draw);
+  RunPhase(FramePhase::EndOfFrame);
+  ProcessEndOfFrame();
+}
+
+SceneObject* World::CopyTree(const SceneObject& original, SceneObject* parent, RemapTable& remap,
+                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+  SceneObject* copy = MakeObject(original.name(), parent, original.rectTransform() != nullptr, false);
+  copy->tag_ = original.tag_;
+  copy->layer_ = original.layer_;
+  copy->activeSelf_ = original.activeSelf_;
+  remap.Add(&original, copy);
+  Transform& t = copy->transform();
+  const Transform& ot = original.transform();
+  t.localPosition_ = ot.localPosition_;
+  t.localEuler_ = ot.localEuler_;
+  t.localScale_ = ot.localScale_;
+  if (auto* r = copy->rectTransform()) {
+    const RectTransform* orr = original.rectTransform();
+    r->anchorMin = orr->anchorMin;
+    r->anchorMax = orr->anchorMax;
+    r->pivot = orr->pivot;
+    r->anchoredPosition = orr->anchoredPosition;
+    r->sizeDelta = orr->sizeDelta;
+  }
+  t.Touch();
+  remap.Add(&ot, &t);
+  for (size_t i = 1; i < original.components_.size(); ++i) {
+    const Component& oc = *original.components_[i];
+    if (oc.IsTornDown()) continue;
+    const TypeInfo* info = TypeRegistry::Get().Find(typeid(oc));
+    if (!info || !info->makeComponent) {
+      Log::Error("Cannot copy a component of type " + oc.TypeName() + " on '" + original.name() +
+                 "': the type is not registered");
+      continue;
+    }
+    std::unique_ptr<Component> nc = info->makeComponent();
+    nc->enabled_ = oc.enabled_;
+    nc->object_ = copy;
+    Component* raw = nc.get();
+    copy->components_.push_back(std::move(nc));
+    raw->creationIndex_ = nextCreationIndex_++;
+    remap.Add(&oc, raw);
+    pairs.emplace_back(&oc, raw);
+  }
+  for (SceneObject* ch : original.children_)
+    if (!ch->IsTornDown()) CopyTree(*ch, copy, remap, pairs);
+  return copy;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent) {
+  RemapTable remap;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  SceneObject* copy;
+  {
+    LoadingScope loading(*this);
+    copy = CopyTree(original, parent, remap, pairs);
+    for (auto& [from, to] : pairs) {
+      const TypeInfo* info = TypeRegistry::Get().Find(typeid(*from));
+      CopyFields(*info, static_cast<Component*>(to), const_cast<Component*>(from), remap);
+    }
+  }
+  if (!IsLoading()) ActivateTree(*copy);
+  return copy;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
+  RemapTable remap;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  SceneObject* copy;
+  {
+    LoadingScope loading(*this);
+    copy = CopyTree(original, parent, remap, pairs);
+    for (auto& [from, to] : pairs) {
+      const TypeInfo* info = TypeRegistry::Get().Find(typeid(*from));
+      CopyFields(*info, static_cast<Component*>(to), const_cast<Component*>(from), remap);
+    }
+    copy->transform().SetPosition(position);
+    copy->transform().SetEulerAngles(eulerAngles);
+  }
+  if (!IsLoading()) ActivateTree(*copy);
+  return copy;
+}
+
+SceneObject* World::FindObject(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->IsLive() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o->IsLive() && o->tag() == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (o->IsLive() && o->tag() == tag) out.push_back(o.get());
+  return out;
+}
+
+std::vector<SceneObject*> World::AllObjects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (!o->IsTornDown()) out.push_back(o.get());
+  return out;
+}
+
+std::vector<SceneObject*> World::RootObjects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (!o->IsTornDown() && o->parent() == nullptr) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* CreateObject(std::string name, SceneObject* parent) {
+  return World::Current()->CreateObject(std::move(name), parent);
+}
+SceneObject* Instantiate(const SceneObject& original, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
+  return World::Current()->Instantiate(original, position, eulerAngles, parent);
+}
+SceneObject* Instantiate(const SceneObject& original, SceneObject* parent) {
+  return World::Current()->Instantiate(original, parent);
+}
+void Destroy(Object* target, float delay) { World::Current()->Destroy(target, delay); }
+void KeepAcrossLoads(SceneObject& object) { World::Current()->KeepAcrossLoads(object); }
+SceneObject* FindObject(std::string_view name) { return World::Current()->FindObject(name); }
+SceneObject* FindWithTag(std::string_view tag) { return World::Current()->FindWithTag(tag); }
+std::vector<SceneObject*> FindAllWithTag(std::string_view tag) { return World::Current()->FindAllWithTag(tag); }
+
+}  // namespace engine
