@@ -53,6 +53,8 @@ TEST_F(Handles, RefReadsNullOnceItsTargetIsTornDown) {
   EXPECT_THROW((void)*parentRef, engine::MissingReference);
   // Two absent handles are alike, whatever they once named.
   EXPECT_TRUE(probeRef == engine::Ref<Probe>());
+  engine::Destroy(probeRef);  // destroying through a dead handle does nothing
+  world.RunFrame(kFrame);
 }
 
 TEST_F(Handles, MissingReferenceSaysWhetherTheRefWasNeverSetOrItsTargetIsGone) {
@@ -196,25 +198,27 @@ TEST_P(SingletonDuplicate, ALiveDuplicateDestroysItselfInWakeAndNeverStarts) {
     if (!kept) w.CreateObject("Wallet copy")->AddComponent<Manager>();
   });
   ASSERT_TRUE(world.LoadSceneNow("Shop"));
+  Manager* original = Manager::instance.Get();
+  ASSERT_NE(original, nullptr);
   if (kept) {
     world.RunFrame(kFrame);
     world.RequestLoadScene("Shop");
+    world.RunFrame(kFrame);  // the reload happens at its end
   }
+  // The copy is gone before the first frame of its scene; the static still names the original.
+  EXPECT_EQ(Manager::instance.Get(), original);
+  EXPECT_EQ(world.FindAll<Manager>(true), (std::vector<Manager*>{original}));
   world.RunFrame(kFrame);
   world.RunFrame(kFrame);
   Calls calls = TakeJournal();
-
-  Manager* original = Manager::instance.Get();
-  ASSERT_NE(original, nullptr);
   EXPECT_FALSE(original->isDuplicate);
-  EXPECT_EQ(world.FindAll<Manager>(true), (std::vector<Manager*>{original}));
   const std::string copy = kept ? "Wallet" : "Wallet copy";
   EXPECT_EQ(std::count(calls.begin(), calls.end(), copy + ":duplicate"), 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), copy + ":OnDestroy copy"), 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Wallet:OnDestroy registered"), 0);
   // Exactly one Start in all: the original's. The copy never starts nor updates.
   EXPECT_EQ(Only(calls, "Start"), (Calls{"Wallet:Start"}));
-  EXPECT_EQ(Only(calls, "Update").size(), kept ? 3u : 2u);
+  EXPECT_EQ(Only(calls, "Update").size(), kept ? 4u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SingletonDuplicate,

@@ -86,10 +86,10 @@ TEST_F(Instantiate, ReferencesInsideTheCopiedTreePointAtTheCopyAndOutsideOnesSta
 TEST_F(Instantiate, ReferencesIntoTheRestOfATemplateStayOnTheTemplate) {
   auto* tmpl = world.CreateTemplateObject("Board");
   Probe* board = AddProbe(tmpl, "board");
-  auto* piece = world.CreateTemplateObject("Piece", tmpl);
-  Probe* pieceProbe = AddProbe(piece, "piece");
-  pieceProbe->other = board;  // the part above the copied branch
-  auto* copy = world.Instantiate(*piece);
+  auto* tile = world.CreateTemplateObject("Tile", tmpl);
+  Probe* tileProbe = AddProbe(tile, "tile");
+  tileProbe->other = board;  // above the copied branch
+  auto* copy = world.Instantiate(*tile);
   EXPECT_EQ(copy->parent(), nullptr);
   EXPECT_EQ(copy->GetComponent<Probe>()->other.Get(), board);
 }

@@ -224,6 +224,16 @@ TEST_F(Lifecycle, AddComponentWakesInsideTheCallAndStartsInAddOrder) {
   EXPECT_TRUE(Only(TakeJournal(), "Wake").empty());
 }
 
+TEST_F(Lifecycle, AddComponentByNameUsesTheRegisteredTypes) {
+  engine::Log::Capture log;
+  auto* o = world.CreateObject("O");
+  EXPECT_NE(dynamic_cast<coretest::LoudProbe*>(o->AddComponentByName("LoudProbe")), nullptr);
+  EXPECT_EQ(TakeJournal(), (Calls{"O:Wake", "O:OnEnable"}));
+  EXPECT_EQ(o->AddComponentByName("NoSuchThing"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "NoSuchThing"), 1);
+  EXPECT_EQ(o->components().size(), 2u);
+}
+
 TEST_F(Lifecycle, DestroyIsCarriedOutAtTheEndOfTheFrameDisableThenDestroy) {
   auto* parent = world.CreateObject("Parent");
   AddProbe(parent);
