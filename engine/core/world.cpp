@@ -222,10 +222,16 @@ void World::TearDownObject(SceneObject& root) {
     o->tornDown_ = true;
     for (auto& h : teardownHooks_) h(*o);
   }
-  if (root.parent_) {
-    auto& sib = root.parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &root), sib.end());
-    root.parent_ = nullptr;
+  // Unhook from parents that live on: the root's, and any new parent a child was moved
+  // under while its callbacks ran.
+  for (SceneObject* o : subtree) DetachFromLiveParent(*o);
+}
+
+void World::DetachFromLiveParent(SceneObject& o) {
+  if (o.parent_ && !o.parent_->tornDown_) {
+    auto& sib = o.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+    o.parent_ = nullptr;
   }
 }
 
@@ -318,6 +324,7 @@ void World::DoLoad(const std::string& name, bool& ok) {
       if (!fallback_) Log::Error("Scene '" + name + "' is not known; the current scene stays");
       // Nothing of a failed load may run: drop whatever it made (none of it has woken).
       for (size_t i = firstNew; i < objects_.size(); ++i) objects_[i]->tornDown_ = true;
+      for (size_t i = firstNew; i < objects_.size(); ++i) DetachFromLiveParent(*objects_[i]);
       objects_.resize(firstNew);
       ok = false;
       return;

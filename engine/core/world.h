@@ -169,6 +169,7 @@ class World {
   void QueueStart(Component& c);
   void TearDownObject(SceneObject& o);
   void TearDownComponent(Component& c);
+  void DetachFromLiveParent(SceneObject& o);
   void RunPhase(FramePhase p);
   void RunPhysicsSteps(double dt);
   void DoLoad(const std::string& name, bool& ok);
