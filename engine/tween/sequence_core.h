@@ -8,7 +8,8 @@
 // has written its end. A nested tween that has reached its end is left alone for the rest
 // of the cycle, so a later step on the same value is not overwritten. Every crossed loop
 // cycle is run in turn. Callbacks run on forward passes; the backward passes of a yoyo
-// sequence only play the nested tweens back.
+// sequence only play the nested tweens back. Nested tweens keep their own ease, delay and
+// loops (an endless one plays once); the clock (game or real time) is the sequence's.
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // A tween of any value type through a getter and a setter. The value between start and
 // end comes from TweenLerp<T>; float, int, Vec2, Vec3, Vec4 and Color are provided, and any
-// type with `a + (b - a) * t` works as it is. Other modules add types by specialising
-// TweenLerp.
+// type with `a + (b - a) * t` works as it is. Other modules add their own types by giving
+// them a TweenLerp<T> of their own.
 
 #include <cmath>
 #include <functional>

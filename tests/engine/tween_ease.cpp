@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <typeinfo>
+
+#include "engine/core/type_registry.h"
 
 using engine::Ease;
 using engine::EaseValue;
@@ -90,5 +93,23 @@ TEST(TweenEase, EveryEaseStartsAtZeroAndEndsExactlyAtOne) {
     }
     // A zero-length tween is already at its end.
     EXPECT_EQ(EaseValue(e, 0.0f, 0.0f), 1.0f) << engine::EaseName(e);
+  }
+}
+
+TEST(TweenEase, SceneDataNamesEveryEaseByItsOwnName) {
+  const auto* members = engine::TypeRegistry::Get().EnumMembers(typeid(Ease));
+  ASSERT_NE(members, nullptr);
+  ASSERT_EQ(members->size(), static_cast<size_t>(Ease::InOutBounce) + 1);
+  const std::pair<const char*, Ease> spotChecks[] = {
+      {"Linear", Ease::Linear},       {"OutQuad", Ease::OutQuad},     {"InOutCirc", Ease::InOutCirc},
+      {"OutExpo", Ease::OutExpo},     {"OutElastic", Ease::OutElastic}, {"InBack", Ease::InBack},
+      {"InOutBounce", Ease::InOutBounce},
+  };
+  for (const auto& [name, ease] : spotChecks) {
+    bool found = false;
+    for (const auto& [memberName, value] : *members)
+      if (memberName == name) found = value == static_cast<int>(ease);
+    EXPECT_TRUE(found) << name;
+    EXPECT_EQ(engine::EaseName(ease), name);
   }
 }
