@@ -144,6 +144,7 @@ TEST_F(TweenTest, UnscaledYoyoFasterThanAFrame) {
       ASSERT_NEAR(h.value, pingPong(t), 2e-4) << c.name << " at " << t;
     }
     EXPECT_EQ(gameValue, 0.0f) << c.name;  // game time never moved
+    EXPECT_EQ(Tween::Kill(&h), 2);
   }
 }
 
