@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +56,24 @@ class LoadContext final : public ReadContext {
   bool IsInProgress(const std::string& file) const;
   std::string FileChain(const std::string& next) const;
 
+  // Templates being loaded for fields, innermost last: a template whose fields name the
+  // template itself gets its own root, which exists before any field is read.
+  void BeginTemplateBuild(const std::string& path) { building_.emplace_back(path, nullptr); }
+  void EndTemplateBuild() { building_.pop_back(); }
+  // Records a root object made for a template (the first is the innermost build's root).
+  void NoteTemplateRoot(SceneObject* root) {
+    if (!building_.empty() && building_.back().second == nullptr) building_.back().second = root;
+  }
+  // Whether `path` is being built, and its root once made.
+  bool IsTemplateBuilding(const std::string& path, SceneObject** root) const {
+    for (const auto& [p, r] : building_)
+      if (p == path) {
+        *root = r;
+        return true;
+      }
+    return false;
+  }
+
   // The object a path names from `base` (its children), or from `roots` when base is null.
   // Null, with the reason in `error`, when there is none.
   static SceneObject* FindObject(const std::vector<SceneObject*>& roots, SceneObject* base,
@@ -84,6 +103,7 @@ class LoadContext final : public ReadContext {
 
   World* world_;
   std::vector<Unit> units_;
+  std::vector<std::pair<std::string, SceneObject*>> building_;
   std::string error_;
 };
 

@@ -313,6 +313,7 @@ SceneObject* BuildNode(LoadContext& ctx, const json& desc, SceneObject* parent, 
   bool rect = desc.contains("rect");
   SceneObject* o = isTemplate && parent == nullptr ? world.CreateTemplateObject(name->get<std::string>(), nullptr, rect)
                                                    : world.CreateObject(name->get<std::string>(), parent, rect);
+  if (isTemplate && parent == nullptr) ctx.NoteTemplateRoot(o);
   if (!ApplyProperties(ctx, desc, *o, false)) return o;
   if (auto it = desc.find("components"); it != desc.end()) {
     ReadScope s(ctx, "components");
@@ -417,7 +418,8 @@ SceneObject* SceneLoader::TemplateFor(LoadContext& ctx, const std::string& path)
   AssetCache& cache = AssetCache::For(world);
   const std::string key = AssetCache::Key(path);
   if (auto it = cache.templates.find(key); it != cache.templates.end() && it->second) return it->second.Get();
-  if (ctx.IsInProgress(path)) {
+  if (SceneObject* building = nullptr; ctx.IsTemplateBuilding(path, &building)) {
+    if (building) return building;  // a template naming itself
     ctx.Error("template \"" + path + "\" refers to itself (" + ctx.FileChain(path) + ")");
     return nullptr;
   }
@@ -429,6 +431,7 @@ SceneObject* SceneLoader::TemplateFor(LoadContext& ctx, const std::string& path)
     return nullptr;
   }
   ctx.BeginUnit(UnitKind::Template, path);
+  ctx.BeginTemplateBuild(path);
   SceneObject* root = nullptr;
   if (st == JsonFileStatus::Bad) {
     ctx.Error(why);
@@ -436,6 +439,7 @@ SceneObject* SceneLoader::TemplateFor(LoadContext& ctx, const std::string& path)
     root = BuildNode(ctx, file, nullptr, true);
     ctx.AddRoot(root);
   }
+  ctx.EndTemplateBuild();
   if (!ctx.EndUnit()) {
     if (root) world->Destroy(root);
     return nullptr;

@@ -458,6 +458,19 @@ TEST_F(DataTest, TemplateInFieldLoadsOnceAndInstantiatesAsACopy) {
   EXPECT_EQ(HolderOn(w, "Gun")->prefab.Get(), tmpl);
 }
 
+TEST_F(DataTest, TemplateNamingItself) {
+  Write("templates/spawner.json", R"({"name": "Spawner",
+    "components": [{"type": "Holder", "fields": {"prefab": "template:templates/spawner.json"}}]})");
+  Scene("Good", R"([{"template": "templates/spawner.json"}])");
+  engine::World w;
+  ASSERT_TRUE(w.LoadSceneNow("Good"));
+  SceneObject* instance = w.RootObjects().at(0);
+  SceneObject* tmpl = instance->GetComponent<Holder>()->prefab.Get();
+  ASSERT_NE(tmpl, nullptr);
+  EXPECT_TRUE(tmpl->IsTemplate());
+  EXPECT_EQ(tmpl->GetComponent<Holder>()->prefab.Get(), tmpl);
+}
+
 TEST_F(DataTest, SceneBoundListenersRunFirstAndSurviveRemoveAll) {
   Scene("Good", R"([
     {"name": "Button", "components": [{"type": "Holder", "fields": {
