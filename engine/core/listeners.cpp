@@ -11,7 +11,7 @@ namespace {
 std::string MethodNames(const TypeInfo* type, const TypeInfo* also) {
   std::string s;
   for (const TypeInfo* t : {type, also})
-    for (; t != nullptr; t = t->base)
+    for (; t != nullptr; t = t->Base())
       for (const auto& m : t->methods) s += (s.empty() ? "" : ", ") + m.name;
   return s.empty() ? "none" : s;
 }

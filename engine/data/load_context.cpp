@@ -28,7 +28,7 @@ std::string Describe(const nlohmann::json& v) {
 // base type's, or "Transform" for any transform.
 bool AnswersTo(const Component& c, std::string_view typeName) {
   if (c.TypeName() == typeName) return true;
-  for (const TypeInfo* t = TypeRegistry::Get().Find(typeid(c)); t; t = t->base)
+  for (const TypeInfo* t = TypeRegistry::Get().Find(typeid(c)); t; t = t->Base())
     if (t->name == typeName) return true;
   return typeName == Transform::kTypeName && dynamic_cast<const Transform*>(&c) != nullptr;
 }
