@@ -65,7 +65,8 @@ struct MethodInfo {
   std::vector<std::function<std::shared_ptr<void>()>> makeArg;  // a default-made box per parameter
 };
 
-enum class TypeKind { Component, Asset, Record };
+// Object: an engine object that is not a component (SceneObject), registered for its methods.
+enum class TypeKind { Component, Asset, Record, Object };
 
 struct TypeInfo {
   std::string name;
