@@ -1,0 +1,25 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/register.h"
+#include "engine/core/scene_object.h"
+
+
+namespace engine {
+
+
+
+void Button::Press() {
+  if (!IsActiveAndEnabled() || !IsInteractable()) return;
+  onClick.Invoke();
+}
+
+void Button::OnPointerClick(PointerEventData& data) {
+  if (data.button != PointerButton::Left) return;
+  Press();
+}
+
+ENGINE_REGISTER(Button) {
+  RegisterComponent<Button>("Button").Base<Selectable>().Field("onClick", &Button::onClick).Method("Press", &Button::Press);
+}
+
+}  // namespace engine

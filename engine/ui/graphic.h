@@ -1,0 +1,48 @@
+#pragma once
+// A Graphic is something a canvas draws in its object's rectangle: an image or a label.
+// `color` is its own tint (alpha included); controls add a second tint of their own
+// (rendererColor: a button's pressed colour, a toggle's check mark fading), and canvas
+// groups above multiply the alpha. A graphic with `raycastTarget` is what pointers hit;
+// events then go to the nearest object at or above it that handles them.
+
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_mesh.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+class Graphic : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Graphic";
+
+  Color color = Color::White();
+  bool raycastTarget = true;
+
+  // The object's rect transform (a missing one throws MissingReference).
+  RectTransform& rectTransform() const;
+  // The nearest canvas at or above the object, or null.
+  Canvas* canvas() const;
+
+  void SetColor(Color c) { color = c; }
+  float alpha() const { return color.a; }
+  void SetAlpha(float a) { color.a = a; }
+
+  Color rendererColor() const { return rendererColor_; }
+  void SetRendererColor(Color c) { rendererColor_ = c; }
+
+  // The quads to draw in the rect's local space, tinted by `color` (the renderer colour and
+  // group alpha are applied by the canvas).
+  virtual void PopulateMesh(UiMesh& mesh) const = 0;
+  // Whether a point inside the rectangle (local space) counts as a hit.
+  virtual bool IsRaycastLocationValid(Vec2 /*local*/) const { return true; }
+
+ private:
+  Color rendererColor_ = Color::White();
+};
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/ui/rect_mask_2d.h"
+
+#include "engine/core/register.h"
+
+namespace engine {
+
+ENGINE_REGISTER(RectMask2D) { RegisterComponent<RectMask2D>("RectMask2D"); }
+
+}  // namespace engine

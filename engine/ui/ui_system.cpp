@@ -1,0 +1,195 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/display/display.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/layout_pass.h"
+#include "engine/ui/rect_layout.h"
+#include "engine/ui/rect_mask_2d.h"
+
+namespace engine {
+
+UiSystem::UiSystem(World& world) : world_(world) {}
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Of(World& world) {
+  UiSystem* ui = world.GetExtension<UiSystem>();
+  if (!ui) ui = &world.SetExtension(std::make_shared<UiSystem>(world));
+  return *ui;
+}
+
+UiSystem* UiSystem::Current() {
+  World* w = World::Current();
+  return w ? &Of(*w) : nullptr;
+}
+
+Vec2 UiSystem::ScreenSize() const {
+  return {static_cast<float>(Display::screenWidth()), static_cast<float>(Display::screenHeight())};
+}
+
+namespace {
+
+std::vector<Canvas*> RootCanvases(const World& world) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : world.FindAll<Canvas>())
+    if (c->enabled() && c->isRootCanvas() && c->gameObject().rectTransform()) out.push_back(c);
+  return out;
+}
+
+template <typename T>
+T* EnabledComponent(const SceneObject& o) {
+  for (T* t : o.GetComponents<T>())
+    if (t->enabled()) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+void UiSystem::DriveRootCanvas(Canvas& canvas) {
+  RectTransform& rt = *canvas.gameObject().rectTransform();
+  Vec2 screen = ScreenSize();
+  CanvasScaler* scaler = EnabledComponent<CanvasScaler>(canvas.gameObject());
+  float s = scaler ? scaler->ScaleFor(screen.x, screen.y) : 1.0f;
+  canvas.appliedScale_ = s;
+  rt.anchorMin = rt.anchorMax = Vec2{0.0f, 0.0f};
+  rt.pivot = {0.5f, 0.5f};
+  rt.sizeDelta = {screen.x / s, screen.y / s};
+  rt.anchoredPosition = {screen.x * 0.5f, screen.y * 0.5f};
+  Vec3 p{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
+  if (rt.localPosition() != p) rt.SetLocalPosition(p);
+  if (rt.localScale() != Vec3{s, s, s}) rt.SetLocalScale({s, s, s});
+  if (rt.localEulerAngles() != Vec3{}) rt.SetLocalEulerAngles({});
+}
+
+void UiSystem::Pull(SceneObject& o) {
+  for (SceneObject* ch : o.children()) {
+    if (RectTransform* rt = ch->rectTransform()) {
+      auto it = sync_.find(rt->Id().index);
+      if (it != sync_.end() && it->second.id == rt->Id() && rt->Version() != it->second.version) {
+        Vec2 local = rt->localPosition().xy();
+        if (local != it->second.localXY) rt->anchoredPosition = local - it->second.anchorReference;
+      }
+    }
+    Pull(*ch);
+  }
+}
+
+void UiSystem::Push(SceneObject& o) {
+  for (SceneObject* ch : o.children()) {
+    if (RectTransform* rt = ch->rectTransform()) {
+      Vec2 ref = RectLayout::AnchorReference(*rt);
+      Vec2 want = ref + rt->anchoredPosition;
+      Vec3 local = rt->localPosition();
+      if (local.xy() != want) rt->SetLocalPosition({want.x, want.y, local.z});
+      sync_[rt->Id().index] = RectSync{rt->Id(), rt->Version(), ref, want};
+    }
+    Push(*ch);
+  }
+}
+
+void UiSystem::UpdateLayout(Canvas& root) {
+  SceneObject& o = root.gameObject();
+  if (!o.rectTransform() || !root.isRootCanvas()) return;
+  DriveRootCanvas(root);
+  Pull(o);
+  if (o.IsActiveInTree()) LayoutPass::Run(o);
+  Push(o);
+}
+
+void UiSystem::UpdateLayout() {
+  for (Canvas* c : RootCanvases(world_)) UpdateLayout(*c);
+}
+
+void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace) {
+  if (!o.IsActiveSelf()) return;
+  if (Canvas* c = o.GetComponent<Canvas>(); c && !isLayerRoot) {
+    if (!c->enabled()) return;
+    state.hasRaycaster = EnabledComponent<GraphicRaycaster>(o) != nullptr;
+    if (c->overrideSorting) {
+      UiLayer l;
+      l.canvas = c;
+      l.isCameraSpace = isCameraSpace;
+      l.sortingOrder = c->sortingOrder;
+      l.sceneOrder = layers_.size();
+      layers_.push_back(std::move(l));
+      Collect(o, layers_.size() - 1, state, true, isCameraSpace);
+      return;
+    }
+  }
+  for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    if (g->ignoreParentGroups) {
+      state.groupAlpha = g->alpha;
+      state.blocksRaycasts = g->blocksRaycasts;
+    } else {
+      state.groupAlpha *= g->alpha;
+      state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+    }
+  }
+  if (RectMask2D* m = EnabledComponent<RectMask2D>(o); m && o.rectTransform()) {
+    Vec3 c[4];
+    RectLayout::GetWorldCorners(*o.rectTransform(), c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec3& p : c) {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    Rect r = Rect::MinMax(x0, y0, x1, y1);
+    state.clip = state.isClipped ? state.clip.Intersect(r) : r;
+    state.isClipped = true;
+  }
+  if (o.rectTransform())
+    for (Graphic* g : o.GetComponents<Graphic>())
+      if (g->enabled()) {
+        UiDrawItem item = state;
+        item.graphic = g;
+        layers_[layer].items.push_back(item);
+      }
+  // A child may switch things while we look; the list of children is not changed here.
+  for (SceneObject* ch : o.children()) Collect(*ch, layer, state, false, isCameraSpace);
+}
+
+const std::vector<UiLayer>& UiSystem::BuildDrawList() {
+  layers_.clear();
+  for (Canvas* c : RootCanvases(world_)) {
+    SceneObject& o = c->gameObject();
+    if (!o.IsActiveInTree()) continue;
+    UiLayer l;
+    l.canvas = c;
+    l.isCameraSpace = c->renderMode == CanvasRenderMode::ScreenSpaceCamera;
+    l.sortingOrder = c->sortingOrder;
+    l.sceneOrder = layers_.size();
+    layers_.push_back(std::move(l));
+    UiDrawItem state;
+    state.hasRaycaster = EnabledComponent<GraphicRaycaster>(o) != nullptr;
+    Collect(o, layers_.size() - 1, state, true, layers_.back().isCameraSpace);
+  }
+  std::stable_sort(layers_.begin(), layers_.end(), [](const UiLayer& a, const UiLayer& b) {
+    if (a.isCameraSpace != b.isCameraSpace) return a.isCameraSpace;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.sceneOrder < b.sceneOrder;
+  });
+  return layers_;
+}
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Before drawing (and before the cameras move): the frame's moves take their places.
+const bool kInstalled = [] {
+  World::AddInstaller([](World& w) { w.AddPhaseHook(FramePhase::Draw, [&w] { UiSystem::Of(w).UpdateLayout(); }, -200); });
+  return true;
+}();
+}  // namespace
+}  // namespace engine

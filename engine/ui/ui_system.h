@@ -1,0 +1,87 @@
+#pragma once
+// The UI of one world: it lays canvases out and keeps the list of graphics in drawing
+// order, which hit testing walks backwards.
+//
+// Layout, run before pointer events and before drawing each frame (and on demand through
+// Canvas::ForceUpdateCanvases):
+//   1. each root canvas's rect transform is sized and placed to cover the screen;
+//   2. a rect transform whose local position was written since the last layout (by code,
+//      a tween, a world-space move) takes the matching anchored position;
+//   3. layout groups and size fitters place and size what they drive;
+//   4. every rect transform's local position is set from its anchored position.
+// So a rect may be moved through either its anchored position or its local position; if
+// both are written within one frame, the local position wins.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class RectTransform;
+class SceneObject;
+class World;
+
+// One graphic in drawing order, with what its ancestors say about it.
+struct UiDrawItem {
+  Graphic* graphic = nullptr;
+  float groupAlpha = 1.0f;      // product of the canvas groups above
+  bool blocksRaycasts = true;   // every canvas group above lets pointers hit
+  bool hasRaycaster = false;    // its canvas takes part in hit testing
+  bool isClipped = false;       // a RectMask2D above limits it to `clip`
+  Rect clip;                    // screen pixels
+};
+
+// A canvas (or a nested canvas with its own sorting) and its graphics in drawing order.
+struct UiLayer {
+  Canvas* canvas = nullptr;
+  bool isCameraSpace = false;
+  int sortingOrder = 0;
+  size_t sceneOrder = 0;
+  std::vector<UiDrawItem> items;
+};
+
+class UiSystem {
+ public:
+  explicit UiSystem(World& world);
+  ~UiSystem();
+
+  static UiSystem& Of(World& world);
+  static UiSystem* Current();
+
+  // The screen the canvases cover, in pixels.
+  Vec2 ScreenSize() const;
+
+  void UpdateLayout();
+  // Lays out one canvas's tree now (a root canvas wakes with it, so the first callbacks of
+  // its children read places that match their anchored positions).
+  void UpdateLayout(Canvas& root);
+
+  // The layers in drawing order (rebuilt by each call).
+  const std::vector<UiLayer>& BuildDrawList();
+
+ private:
+  struct RectSync {
+    ObjectId id;
+    uint64_t version = 0;   // the transform's version after our last write
+    Vec2 anchorReference;   // what the local position was measured from then
+    Vec2 localXY;           // the local position we wrote
+  };
+  void DriveRootCanvas(Canvas& canvas);
+  void Pull(SceneObject& o);
+  void Push(SceneObject& o);
+  void Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace);
+
+  World& world_;
+  std::unordered_map<uint32_t, RectSync> sync_;  // by object-id index
+  std::vector<UiLayer> layers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// Children in a column, top to bottom (see LayoutGroup).
+
+#include <string_view>
+
+#include "engine/ui/layout_group.h"
+
+namespace engine {
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ public:
+  static constexpr std::string_view kTypeName = "VerticalLayoutGroup";
+  VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(1) {}
+};
+
+}  // namespace engine
