@@ -161,7 +161,7 @@ void EventSystem::ProcessRelease(PointerEventData& pd, bool isTouch, bool allowC
   pd.dragging = false;
   if (isTouch) {
     HandleEnterExit(pd, nullptr);
-  } else if (hit != pd.pointerEnter.Get()) {
+  } else if (pd.button == PointerButton::Left && hit != pd.pointerEnter.Get()) {
     HandleEnterExit(pd, nullptr);
     HandleEnterExit(pd, hit);
   }
