@@ -13,6 +13,10 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("cannot start the video system: ") + SDL_GetError());
+  // One extra hold on the GL library for the whole process: closing the last window would
+  // otherwise unload the driver, and its leftovers would read as leaks in checked builds.
+  static const bool isLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!isLibraryHeld) return fail(std::string("cannot load OpenGL ES: ") + SDL_GetError());
   std::unique_ptr<GlWindow> w(new GlWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -38,7 +42,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
 GlWindow::~GlWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // SDL's video system stays up for the rest of the process (see the library hold in Open).
 }
 
 PixelSize GlWindow::DrawableSize() const {
