@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 
-constexpr int kFloatsPerVertex = 20;
+constexpr int kFloatsPerVertex = 23;
+// Uploads use a unit no batch samples from, so a pending batch keeps its textures.
+constexpr int kUploadUnit = 8;
 
 const char* kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
@@ -21,6 +23,7 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aFxA;
 layout(location = 5) in vec4 aFxB;
 layout(location = 6) in vec2 aTilt;
+layout(location = 7) in vec3 aTex;  // slot, texel width, texel height
 uniform vec4 uView;
 out vec2 vUv;
 out vec2 vLocal;
@@ -28,7 +31,11 @@ out vec4 vColor;
 out vec4 vFxA;
 out vec4 vFxB;
 out vec2 vTilt;
+flat out int vSlot;
+out vec2 vTexel;
 void main() {
+  vSlot = int(aTex.x + 0.5);
+  vTexel = aTex.yz;
   vUv = aUv;
   vLocal = aLocal;
   vColor = aColor;
@@ -43,15 +50,30 @@ void main() {
 // goes out premultiplied again. Every effect at its neutral value leaves the texel as is.
 const char* kSpriteFragment = R"(#version 300 es
 precision highp float;
-uniform sampler2D uTex;
-uniform vec2 uTexel;
+uniform sampler2D uTex[8];
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vFxA;  // saturation, brightness, outline alpha, fade amount
 in vec4 vFxB;  // ghost blend, negative amount, shine location
 in vec2 vTilt;
+flat in int vSlot;
+in vec2 vTexel;
 out vec4 oColor;
+// Sampler arrays take constant indices only. The slot is flat, the same for every fragment
+// of a quad, so the branch is uniform and implicit derivatives stay defined.
+vec4 Sample(vec2 uv) {
+  switch (vSlot) {
+    case 0: return texture(uTex[0], uv);
+    case 1: return texture(uTex[1], uv);
+    case 2: return texture(uTex[2], uv);
+    case 3: return texture(uTex[3], uv);
+    case 4: return texture(uTex[4], uv);
+    case 5: return texture(uTex[5], uv);
+    case 6: return texture(uTex[6], uv);
+    default: return texture(uTex[7], uv);
+  }
+}
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 float Hash(vec2 p) {
   p = fract(p * vec2(123.34, 456.21));
@@ -59,7 +81,7 @@ float Hash(vec2 p) {
   return fract(p.x * p.y);
 }
 void main() {
-  vec4 t = texture(uTex, vUv);
+  vec4 t = Sample(vUv);
   float a = t.a;
   // The tint comes first, so the effects act on the colour the sprite is shown in.
   vec3 rgb = (a > 0.0 ? t.rgb / a : vec3(0.0)) * vColor.rgb;
@@ -85,11 +107,10 @@ void main() {
   vec3 premul = rgb * a;
   float alpha = a;
   if (vFxA.z > 0.0) {
-    vec2 dx = vec2(uTexel.x * 2.0, 0.0), dy = vec2(0.0, uTexel.y * 2.0);
-    float n = max(max(texture(uTex, vUv + dx).a, texture(uTex, vUv - dx).a),
-                  max(texture(uTex, vUv + dy).a, texture(uTex, vUv - dy).a));
-    n = max(n, max(max(texture(uTex, vUv + dx + dy).a, texture(uTex, vUv - dx - dy).a),
-                   max(texture(uTex, vUv + dx - dy).a, texture(uTex, vUv - dx + dy).a)));
+    vec2 dx = vec2(vTexel.x * 2.0, 0.0), dy = vec2(0.0, vTexel.y * 2.0);
+    float n = max(max(Sample(vUv + dx).a, Sample(vUv - dx).a), max(Sample(vUv + dy).a, Sample(vUv - dy).a));
+    n = max(n, max(max(Sample(vUv + dx + dy).a, Sample(vUv - dx - dy).a),
+                   max(Sample(vUv + dx - dy).a, Sample(vUv - dx + dy).a)));
     float o = clamp(n - t.a, 0.0, 1.0) * clamp(vFxA.z, 0.0, 1.0) * vColor.a;
     premul += vec3(1.0) * o * (1.0 - alpha);
     alpha += o * (1.0 - alpha);
@@ -203,8 +224,11 @@ bool GlDevice::Init(std::string* error) {
   postProgram_ = Link(kPostVertex, kPostFragment, error);
   if (!postProgram_) return false;
   uView_ = glGetUniformLocation(spriteProgram_, "uView");
-  uTexel_ = glGetUniformLocation(spriteProgram_, "uTexel");
-  uTex_ = glGetUniformLocation(spriteProgram_, "uTex");
+  glUseProgram(spriteProgram_);
+  for (int i = 0; i < kTextureSlots; ++i) {
+    std::string name = "uTex[" + std::to_string(i) + "]";
+    glUniform1i(glGetUniformLocation(spriteProgram_, name.c_str()), i);
+  }
   uScene_ = glGetUniformLocation(postProgram_, "uScene");
   uVignette_ = glGetUniformLocation(postProgram_, "uVignette");
   uVignetteColor_ = glGetUniformLocation(postProgram_, "uVignetteColor");
@@ -219,9 +243,9 @@ bool GlDevice::Init(std::string* error) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   const GLsizei stride = kFloatsPerVertex * sizeof(float);
-  const int sizes[] = {2, 2, 2, 4, 4, 4, 2};
+  const int sizes[] = {2, 2, 2, 4, 4, 4, 2, 3};
   size_t offset = 0;
-  for (GLuint i = 0; i < 7; ++i) {
+  for (GLuint i = 0; i < 8; ++i) {
     glEnableVertexAttribArray(i);
     glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
     offset += static_cast<size_t>(sizes[i]);
@@ -229,8 +253,9 @@ bool GlDevice::Init(std::string* error) {
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &whiteTexture_);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glGenTextures(1, &white_.name);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, white_.name);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -243,8 +268,8 @@ bool GlDevice::Init(std::string* error) {
 }
 
 GlDevice::~GlDevice() {
-  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.first);
-  if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
+  if (white_.name) glDeleteTextures(1, &white_.name);
   if (fboColor_) glDeleteTextures(1, &fboColor_);
   if (fboDepthStencil_) glDeleteRenderbuffers(1, &fboDepthStencil_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -260,21 +285,14 @@ void GlDevice::FreeReleasedTextures() {
   for (uint64_t id : Texture::TakeReleased()) {
     auto it = textures_.find(id);
     if (it == textures_.end()) continue;
-    glDeleteTextures(1, &it->second.first);
+    glDeleteTextures(1, &it->second.name);
     textures_.erase(it);
   }
 }
 
-uint32_t GlDevice::TextureFor(const Texture* t, int& w, int& h) {
-  if (!t || t->image().IsEmpty()) {
-    w = h = 1;
-    return whiteTexture_;
-  }
-  if (auto it = textures_.find(t->id()); it != textures_.end()) {
-    w = it->second.second.first;
-    h = it->second.second.second;
-    return it->second.first;
-  }
+GlDevice::TextureInfo GlDevice::TextureFor(const Texture* t) {
+  if (!t || t->image().IsEmpty()) return white_;
+  if (auto it = textures_.find(t->id()); it != textures_.end()) return it->second;
   // Premultiplied, so filtering never bleeds the colour of transparent texels.
   const Image& img = t->image();
   std::vector<uint8_t> px(img.rgba.size());
@@ -285,9 +303,10 @@ uint32_t GlDevice::TextureFor(const Texture* t, int& w, int& h) {
     px[i + 2] = static_cast<uint8_t>((img.rgba[i + 2] * a + 127) / 255);
     px[i + 3] = static_cast<uint8_t>(a);
   }
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
+  TextureInfo info{0, img.width, img.height};
+  glGenTextures(1, &info.name);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, info.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   glGenerateMipmap(GL_TEXTURE_2D);
@@ -295,12 +314,19 @@ uint32_t GlDevice::TextureFor(const Texture* t, int& w, int& h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  textures_[t->id()] = {tex, {img.width, img.height}};
-  // The upload rebound the texture unit; quads already queued keep theirs.
-  if (haveBatch_) glBindTexture(GL_TEXTURE_2D, batch_.texture);
-  w = img.width;
-  h = img.height;
-  return tex;
+  textures_[t->id()] = info;
+  return info;
+}
+
+int GlDevice::SlotFor(const TextureInfo& t) {
+  for (int i = 0; i < slotCount_; ++i)
+    if (slots_[i] == t.name) return i;
+  if (slotCount_ == kTextureSlots) FlushBatch();
+  int slot = slotCount_++;
+  slots_[slot] = t.name;
+  glActiveTexture(GL_TEXTURE0 + slot);
+  glBindTexture(GL_TEXTURE_2D, t.name);
+  return slot;
 }
 
 void GlDevice::EnsureTarget(PixelSize size) {
@@ -310,6 +336,7 @@ void GlDevice::EnsureTarget(PixelSize size) {
     glGenTextures(1, &fboColor_);
     glGenRenderbuffers(1, &fboDepthStencil_);
   }
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, fboColor_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -343,10 +370,9 @@ void GlDevice::BeginFrame(Color clear) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(spriteProgram_);
-  glUniform1i(uTex_, 0);
-  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  haveBatch_ = false;
+  slotCount_ = 0;
+  stencil_ = StencilState{};
   inWorld_ = true;
   SetView({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
 }
@@ -359,24 +385,27 @@ void GlDevice::SetView(const ViewRect& v) {
   glUniform4f(uView_, sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
 }
 
-void GlDevice::ApplyState(const BatchState& s) {
-  glBindTexture(GL_TEXTURE_2D, s.texture);
-  glUniform2f(uTexel_, 1.0f / static_cast<float>(s.texW), 1.0f / static_cast<float>(s.texH));
-  bool always = s.stencilComp <= 0 || s.stencilComp >= 8;
-  if (always && s.stencilWrite == StencilWrite::Keep) {
+void GlDevice::UseStencil(const StencilState& s) {
+  if (s == stencil_) return;
+  FlushBatch();
+  stencil_ = s;
+  bool always = s.comp <= 0 || s.comp >= 8;
+  if (always && s.write == StencilWrite::Keep) {
     glDisable(GL_STENCIL_TEST);
   } else {
     glEnable(GL_STENCIL_TEST);
-    glStencilFunc(always ? GL_ALWAYS : StencilFunc(s.stencilComp), s.stencilRef, 0xFF);
-    GLenum pass = s.stencilWrite == StencilWrite::Replace ? GL_REPLACE : GL_KEEP;
-    glStencilOp(GL_KEEP, GL_KEEP, pass);
+    glStencilFunc(always ? GL_ALWAYS : StencilFunc(s.comp), s.ref, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, s.write == StencilWrite::Replace ? GL_REPLACE : GL_KEEP);
   }
   GLboolean c = s.colorWrite ? GL_TRUE : GL_FALSE;
   glColorMask(c, c, c, c);
 }
 
 void GlDevice::FlushBatch() {
-  if (vertices_.empty()) return;
+  if (vertices_.empty()) {
+    slotCount_ = 0;
+    return;
+  }
   size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -396,50 +425,39 @@ void GlDevice::FlushBatch() {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
   vertices_.clear();
+  slotCount_ = 0;
 }
 
-void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx) {
+void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
+                        int slot, const TextureInfo& tex) {
+  const float texel[2] = {1.0f / static_cast<float>(tex.width), 1.0f / static_cast<float>(tex.height)};
   static const Vec2 kLocal[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int i = 0; i < 4; ++i) {
     const float v[kFloatsPerVertex] = {pos[i].x, pos[i].y, uv[i].x, uv[i].y, kLocal[i].x, kLocal[i].y,
                                        color.r, color.g, color.b, color.a,
                                        fx.hsvSaturation, fx.hsvBright, fx.outlineAlpha, fx.fadeAmount,
                                        fx.ghostBlend, fx.negativeAmount, fx.shineLocation, 0.0f,
-                                       fx.rotation.x, fx.rotation.y};
+                                       fx.rotation.x, fx.rotation.y,
+                                       static_cast<float>(slot), texel[0], texel[1]};
     vertices_.insert(vertices_.end(), v, v + kFloatsPerVertex);
   }
 }
 
 void GlDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
   for (const SpriteDraw& s : sprites) {
-    BatchState st;
-    st.texture = TextureFor(s.texture, st.texW, st.texH);
-    st.stencilComp = s.effects.stencilComp;
-    st.stencilRef = s.stencilRef;
-    st.stencilWrite = s.stencilWrite;
-    st.colorWrite = s.colorWrite;
-    if (!haveBatch_ || !(st == batch_)) {
-      FlushBatch();
-      ApplyState(st);
-      batch_ = st;
-      haveBatch_ = true;
-    }
+    UseStencil({s.effects.stencilComp, s.stencilRef, s.stencilWrite, s.colorWrite});
+    TextureInfo tex = TextureFor(s.texture);
+    int slot = SlotFor(tex);
     const Vec2 uv[4] = {s.uvLowerLeft, {s.uvUpperRight.x, s.uvLowerLeft.y}, s.uvUpperRight,
                         {s.uvLowerLeft.x, s.uvUpperRight.y}};
-    PushQuad(s.corners, uv, s.color, s.effects);
+    PushQuad(s.corners, uv, s.color, s.effects, slot, tex);
   }
 }
 
 void GlDevice::DrawLine(const LineDraw& line) {
   if (line.points.size() < 2) return;
-  BatchState st;
-  st.texture = whiteTexture_;
-  if (!haveBatch_ || !(st == batch_)) {
-    FlushBatch();
-    ApplyState(st);
-    batch_ = st;
-    haveBatch_ = true;
-  }
+  UseStencil(StencilState{});
+  int slot = SlotFor(white_);
   const SpriteEffectProperties neutral;
   const Vec2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
   float half = line.width * 0.5f;
@@ -453,7 +471,7 @@ void GlDevice::DrawLine(const LineDraw& line) {
     // Each segment runs half a width past its ends, so corners have no notch.
     Vec2 a2 = a - d * half, b2 = b + d * half;
     const Vec2 q[4] = {a2 - side, b2 - side, b2 + side, a2 + side};
-    PushQuad(q, uv, line.color, neutral);
+    PushQuad(q, uv, line.color, neutral, slot, white_);
   }
 }
 
@@ -480,7 +498,8 @@ void GlDevice::ApplyPostEffect(const PostEffect& e) {
   glEnable(GL_BLEND);
   glUseProgram(spriteProgram_);
   glBindVertexArray(vao_);
-  haveBatch_ = false;
+  slotCount_ = 0;  // unit 0 now holds the world layer
+  stencil_ = StencilState{};
   SetView({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
 }
 

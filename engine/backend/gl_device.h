@@ -1,9 +1,11 @@
 #pragma once
 // The OpenGL ES 3.0 drawing device. The world layer is drawn into an offscreen target,
 // then composited onto the window with the post effect; screen-space drawing goes straight
-// onto the window over it. Quads are batched: one draw call per run of quads sharing a
-// texture and stencil state. Make it while the context is current, and drop it before the
+// onto the window over it. Make it while the context is current, and drop it before the
 // context goes.
+//
+// Quads are batched: one draw call per run of quads sharing a stencil state and using at
+// most eight textures between them (each quad says which of the batch's textures it samples).
 
 #include <cstdint>
 #include <functional>
@@ -37,38 +39,45 @@ class GlDevice : public RenderDevice {
  private:
   GlDevice() = default;
   struct Vertex;
-  struct BatchState {
-    uint32_t texture = 0;
-    int texW = 1, texH = 1;
-    int stencilComp = 8;
-    int stencilRef = 0;
-    StencilWrite stencilWrite = StencilWrite::Keep;
+  static constexpr int kTextureSlots = 8;
+  struct StencilState {
+    int comp = 8;
+    int ref = 0;
+    StencilWrite write = StencilWrite::Keep;
     bool colorWrite = true;
-    bool operator==(const BatchState&) const = default;
+    bool operator==(const StencilState&) const = default;
+  };
+  struct TextureInfo {
+    uint32_t name = 0;
+    int width = 1, height = 1;
   };
   bool Init(std::string* error);
-  uint32_t TextureFor(const Texture* t, int& w, int& h);
+  TextureInfo TextureFor(const Texture* t);
+  // The batch's slot for a texture, flushing first when the slots are full.
+  int SlotFor(const TextureInfo& t);
+  void UseStencil(const StencilState& s);
   void EnsureTarget(PixelSize size);
   void FlushBatch();
-  void ApplyState(const BatchState& s);
-  void PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx);
+  void PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
+                int slot, const TextureInfo& tex);
   void FreeReleasedTextures();
 
   std::function<PixelSize()> drawableSize_;
   uint32_t spriteProgram_ = 0, postProgram_ = 0;
-  int uView_ = -1, uTexel_ = -1, uTex_ = -1;
+  int uView_ = -1;
   int uScene_ = -1, uVignette_ = -1, uVignetteColor_ = -1, uSaturation_ = -1, uTint_ = -1;
   uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
   size_t iboQuads_ = 0;
-  uint32_t whiteTexture_ = 0;
+  TextureInfo white_;
   uint32_t fbo_ = 0, fboColor_ = 0, fboDepthStencil_ = 0;
   PixelSize fboSize_;
   PixelSize frameSize_;
   bool inWorld_ = false;
-  std::unordered_map<uint64_t, std::pair<uint32_t, std::pair<int, int>>> textures_;
+  std::unordered_map<uint64_t, TextureInfo> textures_;
   std::vector<float> vertices_;
-  BatchState batch_;
-  bool haveBatch_ = false;
+  uint32_t slots_[kTextureSlots] = {};
+  int slotCount_ = 0;
+  StencilState stencil_;
   int drawCalls_ = 0, drawCallsLast_ = 0;
 };
 

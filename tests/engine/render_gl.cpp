@@ -131,3 +131,71 @@ TEST_F(GlSmoke, DrawsColouredSpritesWithEffectsAndTheScreenLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opaque white in the middle half, clear round it: room for an outline.
+std::shared_ptr<Sprite> FramedSquare() {
+  Image img(32, 32);
+  for (int y = 8; y < 24; ++y)
+    for (int x = 8; x < 24; ++x) std::fill_n(img.Pixel(x, y), 4, uint8_t{255});
+  return Sprite::Create(Texture::FromImage(std::move(img)), {0.5f, 0.5f}, 16.0f);  // 2 x 2 units
+}
+
+TEST_F(GlSmoke, FadeOutlineAndInvertedStencil) {
+  World world;
+  RenderSystem::Of(world).SetDevice(device.get());
+  auto* camObject = world.CreateObject("cam");
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->backgroundColor = Color::Black();
+  auto framed = FramedSquare();
+  auto add = [&](Vec3 pos, Color c) {
+    auto* o = world.CreateObject("s");
+    o->transform().SetPosition(pos);
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = framed;
+    r->color = c;
+    return r;
+  };
+  add({-2, 2, 0}, {0, 0, 1, 1})->material()->SetFloat("_FadeAmount", 1.0f);   // dissolved away
+  add({2, 2, 0}, {0, 0, 1, 1})->material()->SetFloat("_OutlineAlpha", 1.0f);  // white rim round blue
+  // Screen layer: a mask writes the stencil without colour, then a red quad drawn only where
+  // the stencil differs from the mask's value (an inverted mask).
+  RenderSystem::Of(world).AddCanvasDrawer([](RenderDevice& d, PixelSize) {
+    SpriteDraw mask;
+    mask.corners[0] = {0, 0};
+    mask.corners[1] = {20, 0};
+    mask.corners[2] = {20, 20};
+    mask.corners[3] = {0, 20};
+    mask.stencilRef = 1;
+    mask.stencilWrite = StencilWrite::Replace;
+    mask.colorWrite = false;
+    SpriteDraw cut;
+    cut.corners[0] = {0, 0};
+    cut.corners[1] = {40, 0};
+    cut.corners[2] = {40, 40};
+    cut.corners[3] = {0, 40};
+    cut.color = {1, 0, 0, 1};
+    cut.stencilRef = 1;
+    cut.effects.stencilComp = static_cast<int>(StencilCompare::NotEqual);
+    const SpriteDraw both[2] = {mask, cut};
+    d.DrawSprites(both);
+  });
+  world.RunFrame(1.0 / 60);
+  Image shot;
+  ASSERT_TRUE(device->ReadPixels(shot));
+  float ppu = static_cast<float>(size.height) / 10.0f;
+  auto px = [&](float wx, float wy) {
+    return At(shot, static_cast<int>(static_cast<float>(size.width) / 2 + wx * ppu),
+              static_cast<int>(static_cast<float>(size.height) / 2 + wy * ppu));
+  };
+  EXPECT_RGB_NEAR(px(-2, 2), 0, 0, 0);
+  EXPECT_RGB_NEAR(px(2, 2), 0, 0, 255);
+  // The opaque square spans ±0.5 units; the rim sits just outside it.
+  EXPECT_RGB_NEAR(px(2.56f, 2), 255, 255, 255);
+  EXPECT_RGB_NEAR(px(2.9f, 2), 0, 0, 0);
+  EXPECT_RGB_NEAR(At(shot, 10, 10), 0, 0, 0);   // inside the mask: cut out
+  EXPECT_RGB_NEAR(At(shot, 30, 30), 255, 0, 0);  // outside it: drawn
+}
+
+}  // namespace
