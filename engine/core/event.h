@@ -122,6 +122,8 @@ class Event {
   template <typename O, typename M, typename... B>
   class MemberSlot final : public MemberIdentity<M, B...> {
    public:
+    static_assert(std::is_invocable_v<M, O&, B&..., Args...>,
+                  "the method must take the bound values, then the event's arguments");
     template <typename... BB>
     MemberSlot(O* owner, M method, BB&&... bound)
         : MemberIdentity<M, B...>(owner ? static_cast<const Object*>(owner)->Id() : ObjectId{}, method,

@@ -1,9 +1,11 @@
 #include "engine/routine/async_queue.h"
 
-#include <limits>
+#include <algorithm>
+#include <iterator>
 
 #include "engine/core/component.h"
 #include "engine/core/register.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/routine/task.h"
 
@@ -28,10 +30,15 @@ std::shared_ptr<AsyncQueue> AsyncQueue::Of(World& world) {
   return q ? q->shared_from_this() : nullptr;
 }
 
+void AsyncQueue::Post(std::function<void()> work) { posted_.push_back({Time::frameCount(), std::move(work)}); }
+
 void AsyncQueue::Drain() {
-  std::vector<std::function<void()>> batch;
-  batch.swap(posted_);
-  for (auto& work : batch) work();
+  const int64_t frame = Time::frameCount();
+  std::vector<Posted> due;
+  auto later = std::stable_partition(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.frame < frame; });
+  due.assign(std::make_move_iterator(posted_.begin()), std::make_move_iterator(later));
+  posted_.erase(posted_.begin(), later);
+  for (auto& p : due) p.work();
 }
 
 uint64_t AsyncQueue::Park(std::coroutine_handle<> frame, std::shared_ptr<TaskStateBase> self) {

@@ -1,7 +1,8 @@
 #pragma once
 // The per-world queue of async continuations. Work posted here runs in the PlatformEvents
-// phase of the next frame: a drain runs only what was posted before it began, so whatever
-// it posts (or anything posted later in the frame) waits for the following frame. Task
+// phase of the next frame: a drain runs only what was posted in an earlier frame (or
+// between frames), so whatever is posted during a frame, even earlier in its PlatformEvents
+// phase or by the drain itself, waits for the following frame. Task
 // coroutines waiting for a task are parked here, which owns their frames until they go on,
 // are dropped, or the world ends.
 
@@ -30,7 +31,7 @@ class AsyncQueue : public std::enable_shared_from_this<AsyncQueue> {
   // The queue of a world (installed in every world).
   static std::shared_ptr<AsyncQueue> Of(World& world);
 
-  void Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
+  void Post(std::function<void()> work);
   void Drain();
 
   // A coroutine frame whose own task is `self`, waiting; Unpark resumes it (or drops it
@@ -43,7 +44,11 @@ class AsyncQueue : public std::enable_shared_from_this<AsyncQueue> {
     std::coroutine_handle<> frame;
     std::shared_ptr<TaskStateBase> self;
   };
-  std::vector<std::function<void()>> posted_;
+  struct Posted {
+    int64_t frame;  // the frame it was posted in
+    std::function<void()> work;
+  };
+  std::vector<Posted> posted_;
   std::unordered_map<uint64_t, Parked> parked_;
   uint64_t nextId_ = 1;
 };

@@ -87,6 +87,7 @@ RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
   world.AddDeactivateHook([this](SceneObject& o) { StopOnObject(o); });
   world.AddTeardownHook([this](Object& o) {
     if (auto* c = dynamic_cast<Component*>(&o)) StopAllOn(*c);
+    StopOwnedBy(o.Id());
   });
 }
 
@@ -153,6 +154,27 @@ void RoutineScheduler::StopAllOn(const Component& host) {
   }
 }
 
+void RoutineScheduler::StopOwnedBy(ObjectId owner) {
+  Busy busy(*this);
+  for (size_t i = 0; i < records_.size(); ++i) {
+    RoutineRecord& r = *records_[i];
+    if (r.finished) continue;
+    for (Routine::Handle f = r.root; f; f = f.promise().child)
+      if (f.promise().owner == owner) {
+        RequestStop(r);
+        break;
+      }
+  }
+}
+
+bool RoutineScheduler::BelongsToDeadObject(const RoutineRecord& r) {
+  for (Routine::Handle f = r.root; f; f = f.promise().child) {
+    const ObjectId owner = f.promise().owner;
+    if (!owner.IsNull() && !Object::IsAlive(owner)) return true;
+  }
+  return false;
+}
+
 void RoutineScheduler::StopOnObject(const SceneObject& o) {
   Busy busy(*this);
   for (size_t i = 0; i < records_.size(); ++i) {
@@ -181,6 +203,11 @@ void RoutineScheduler::Finish(RoutineRecord& r) {
 
 void RoutineScheduler::Step(RoutineRecord& r, bool gated) {
   Busy busy(*this);
+  // Objects torn down in a world stop their routines at once; this covers any other Object.
+  if (BelongsToDeadObject(r)) {
+    Finish(r);
+    return;
+  }
   const Wait wait = r.wait;
   bool clean = false;
   r.running = true;

@@ -24,7 +24,10 @@
 //
 // The host decides the routine's life: switching the host's object (or a parent) off or
 // destroying the host stops every routine on it; disabling only the component does not.
-// A routine is lazy: nothing of it runs until it is started or awaited.
+// A routine that is a member function of a component (or of any Object) also stops when
+// that object is destroyed, even when it runs on another host, since its `this` would
+// dangle: work that must outlive the object it came from is written as a free or static
+// function holding Refs. A routine is lazy: nothing of it runs until it is started or awaited.
 
 #include <concepts>
 #include <coroutine>
@@ -33,6 +36,9 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/object.h"
+#include "engine/routine/coroutine_owner.h"
 
 namespace engine {
 
@@ -109,7 +115,12 @@ class [[nodiscard]] Routine {
     Handle child;                             // the nested routine this one awaits (owned)
     std::exception_ptr exception;
 
+    ObjectId owner;                           // the Object this coroutine is a member of, if any
+
     promise_type() = default;
+    template <typename Self, typename... A>
+      requires detail::CoroutineOwner<Self>
+    explicit promise_type(Self& self, A&&... /*args*/) : owner(static_cast<const Object&>(self).Id()) {}
     promise_type(const promise_type&) = delete;
     promise_type& operator=(const promise_type&) = delete;
     ~promise_type() {
@@ -124,7 +135,7 @@ class [[nodiscard]] Routine {
 
     // Awaiters pass through; anything that only says IsDone() is polled.
     template <typename A>
-    decltype(auto) await_transform(A&& a) noexcept {
+    decltype(auto) await_transform(A&& a) {
       using Plain = std::remove_cvref_t<A>;
       if constexpr (detail::DirectAwaiter<Plain> || detail::HasMemberCoAwait<A> || detail::HasFreeCoAwait<A>) {
         return std::forward<A>(a);

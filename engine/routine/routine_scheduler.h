@@ -57,6 +57,8 @@ class RoutineScheduler : public std::enable_shared_from_this<RoutineScheduler> {
   // Stops the routine of `handle` if it runs on `host`.
   void Stop(const RoutineHandle& handle, const Component& host);
   void StopAllOn(const Component& host);
+  // Stops every routine one of whose frames is a member coroutine of `owner`.
+  void StopOwnedBy(ObjectId owner);
   bool IsRunning(uint64_t id) const { return Find(id) != nullptr; }
 
   // From the awaiters: records what the routine at `h` now waits for.
@@ -76,6 +78,7 @@ class RoutineScheduler : public std::enable_shared_from_this<RoutineScheduler> {
   };
 
   RoutineRecord* Find(uint64_t id) const;
+  static bool BelongsToDeadObject(const RoutineRecord& r);
   void RequestStop(RoutineRecord& r);
   void Finish(RoutineRecord& r);
   // Resumes the routine where it waits; `gate` (a poll) is asked first, inside the guard.

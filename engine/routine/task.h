@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/routine/coroutine_owner.h"
 
 namespace engine {
 
@@ -150,12 +151,6 @@ struct TaskAccess {
   }
 };
 
-// The first argument a promise sees is the object of a member coroutine. A lambda's closure
-// is still incomplete inside its own body, so completeness is asked first.
-template <typename Self>
-concept OwnerType = requires { sizeof(std::remove_cvref_t<Self>); } &&
-                    std::derived_from<std::remove_cvref_t<Self>, Object>;
-
 template <typename T>
 struct TaskResultRef {
   using type = const T&;
@@ -171,7 +166,7 @@ class TaskPromiseBase {
   TaskPromiseBase() = default;
   // A member coroutine of an Object (or one whose first parameter is an Object) belongs to it.
   template <typename Self, typename... A>
-    requires OwnerType<Self>
+    requires CoroutineOwner<Self>
   explicit TaskPromiseBase(Self& self, A&&... /*args*/) {
     state->SetOwner(self);
   }
@@ -189,7 +184,7 @@ class TaskPromise : public TaskPromiseBase<T> {
  public:
   TaskPromise() = default;
   template <typename Self, typename... A>
-    requires OwnerType<Self>
+    requires CoroutineOwner<Self>
   explicit TaskPromise(Self& self, A&&... args) : TaskPromiseBase<T>(self, std::forward<A>(args)...) {}
 
   void return_value(T v) { this->state->SetResult(std::move(v)); }
@@ -200,7 +195,7 @@ class TaskPromise<void> : public TaskPromiseBase<void> {
  public:
   TaskPromise() = default;
   template <typename Self, typename... A>
-    requires OwnerType<Self>
+    requires CoroutineOwner<Self>
   explicit TaskPromise(Self& self, A&&... args) : TaskPromiseBase<void>(self, std::forward<A>(args)...) {}
 
   void return_void() { state->SetResult(); }

@@ -274,6 +274,32 @@ TEST_F(RoutineTest, ARoutineOnAnotherHostLivesAndDiesWithThatHost) {
   EXPECT_EQ(*destroyed, 1);
 }
 
+struct Ability : engine::Component {
+  int ticks = 0;
+  int* seen = nullptr;
+  Routine Tick() {
+    for (;;) {
+      co_await engine::NextFrame();
+      ++ticks;  // `this` must still be there
+      *seen = ticks;
+    }
+  }
+};
+
+TEST_F(RoutineTest, AMemberRoutineStopsWhenItsObjectGoesEvenOnAnotherHost) {
+  int seen = 0;
+  auto* ability = host->gameObject().AddComponent<Ability>();
+  ability->seen = &seen;
+  RoutineHandle r = other->StartRoutine(ability->Tick());
+  h.Step(2);
+  EXPECT_EQ(seen, 2);
+  engine::Destroy(ability);  // the component only; host and other live on
+  h.Step(3);
+  EXPECT_EQ(seen, 3);
+  EXPECT_FALSE(r.IsRunning());
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
+}
+
 TEST_F(RoutineTest, StartingOnASwitchedOffHostLogsAnErrorAndFreesTheRoutine) {
   auto destroyed = std::make_shared<int>(0);
   int count = 0;

@@ -74,24 +74,52 @@ class TaskTest : public ::testing::Test {
 
 // --- when continuations run ------------------------------------------------------------
 
-TEST_F(TaskTest, AContinuationRunsAtTheStartOfALaterFrameEvenWhenTheTaskIsAlreadyDone) {
-  h.Step(2);
-  RunAsync(*owner, [this] { return owner->AwaitValue(Task<int>::FromResult(7)); });
-  EXPECT_TRUE(owner->resumes.empty());  // never inside the call
-  h.Step();
-  EXPECT_EQ(owner->resumes, std::vector<Resume>{Resume({3, "PlatformEvents"})});
-  EXPECT_EQ(owner->notes, std::vector<std::string>{"got 7"});
-}
+struct TimingCase {
+  const char* name;
+  int64_t awaitFrame;  // 0: before the first frame
+  FramePhase awaitPhase;
+  int64_t completeFrame;  // 0: complete before the await
+  FramePhase completePhase;
+  Resume expected;
+};
 
-TEST_F(TaskTest, ATaskCompletedDuringAFrameResumesItsAwaiterAtTheNextFramesStart) {
-  TaskSource<int> source;
-  RunAsync(*owner, [this, t = source.GetTask()] { return owner->AwaitValue(t); });
-  h->AddPhaseHook(FramePhase::AfterUpdate, [&] {
-    if (Time::frameCount() == 4) source.SetResult(42);
-  });
-  h.Step(6);
-  EXPECT_EQ(owner->resumes, std::vector<Resume>{Resume({5, "PlatformEvents"})});
-  EXPECT_EQ(owner->notes, std::vector<std::string>{"got 42"});
+// Hooks of order 0 run before the async continuations of their phase.
+TEST(TaskTiming, AContinuationAlwaysRunsAtTheStartOfALaterFrame) {
+  const TimingCase cases[] = {
+      {"done already, awaited before the first frame", 0, FramePhase::AfterUpdate, 0, FramePhase::AfterUpdate,
+       {1, "PlatformEvents"}},
+      {"done already, awaited during frame 2", 2, FramePhase::AfterUpdate, 0, FramePhase::AfterUpdate,
+       {3, "PlatformEvents"}},
+      {"done already, awaited at the start of frame 3", 3, FramePhase::PlatformEvents, 0, FramePhase::AfterUpdate,
+       {4, "PlatformEvents"}},
+      {"completed during frame 4", 2, FramePhase::AfterUpdate, 4, FramePhase::AfterUpdate, {5, "PlatformEvents"}},
+      {"completed at the start of frame 4", 2, FramePhase::AfterUpdate, 4, FramePhase::PlatformEvents,
+       {5, "PlatformEvents"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessWorld h;
+    for (auto [phase, name] : {std::pair{FramePhase::PlatformEvents, "PlatformEvents"},
+                               std::pair{FramePhase::AfterUpdate, "AfterUpdate"}})
+      h->AddPhaseHook(phase, [name = name] { g_phase = name; }, INT_MIN);
+    Owner* owner = nullptr;
+    ASSERT_TRUE(h.Build([&](engine::World& w) { owner = w.CreateObject("Owner")->AddComponent<Owner>(); }));
+    TaskSource<int> source;
+    if (c.completeFrame == 0) source.SetResult(1);
+    auto await = [&] { RunAsync(*owner, [owner, t = source.GetTask()] { return owner->AwaitValue(t); }); };
+    auto at = [&](int64_t frame, FramePhase phase, std::function<void()> fn) {
+      h->AddPhaseHook(phase, [frame, fn] {
+        if (Time::frameCount() == frame) fn();
+      });
+    };
+    if (c.awaitFrame == 0)
+      await();
+    else
+      at(c.awaitFrame, c.awaitPhase, await);
+    if (c.completeFrame != 0) at(c.completeFrame, c.completePhase, [&] { source.SetResult(2); });
+    h.Step(6);
+    EXPECT_EQ(owner->resumes, std::vector<Resume>{c.expected});
+  }
 }
 
 TEST_F(TaskTest, EachAwaitInAChainTakesItsOwnFrame) {
