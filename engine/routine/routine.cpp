@@ -28,7 +28,7 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
   promise_type& pp = parent.promise();
   Handle child = std::exchange(child_, {});
   pp.child = child;  // the parent owns it from here: stopping the parent destroys it
-  if (pp.record == nullptr || pp.record->stopRequested) return std::noop_coroutine();
+  if (pp.record == nullptr || pp.record->isStopRequested) return std::noop_coroutine();
   child.promise().record = pp.record;
   child.promise().parent = parent;
   return child;
@@ -70,7 +70,7 @@ void SuspendForPoll(Routine::Handle h, bool (*poll)(const void*), const void* co
 RoutineScheduler::Busy::~Busy() {
   if (--s_.busy_ > 0) return;
   auto& list = s_.records_;
-  list.erase(std::remove_if(list.begin(), list.end(), [](const auto& r) { return r->finished; }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [](const auto& r) { return r->isFinished; }), list.end());
 }
 
 RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
@@ -78,7 +78,7 @@ RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
       FramePhase::PhysicsStepBegin,
       [this] {
         ++stepsBegun_;
-        inStepBeforeEnd_ = true;
+        isInStepBeforeEnd_ = true;
       },
       INT_MIN);
   world.AddPhaseHook(FramePhase::PhysicsStepEnd, [this] { RunPhysicsStepEnd(); });
@@ -93,8 +93,8 @@ RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
 
 RoutineScheduler::~RoutineScheduler() {
   for (auto& r : records_) {
-    if (r->finished) continue;
-    r->finished = true;
+    if (r->isFinished) continue;
+    r->isFinished = true;
     if (Routine::Handle root = std::exchange(r->root, {})) root.destroy();
   }
 }
@@ -150,7 +150,7 @@ void RoutineScheduler::StopAllOn(const Component& host) {
   Busy busy(*this);
   for (size_t i = 0; i < records_.size(); ++i) {
     RoutineRecord& r = *records_[i];
-    if (!r.finished && r.host.RawId() == host.Id()) RequestStop(r);
+    if (!r.isFinished && r.host.RawId() == host.Id()) RequestStop(r);
   }
 }
 
@@ -158,7 +158,7 @@ void RoutineScheduler::StopOwnedBy(ObjectId owner) {
   Busy busy(*this);
   for (size_t i = 0; i < records_.size(); ++i) {
     RoutineRecord& r = *records_[i];
-    if (r.finished) continue;
+    if (r.isFinished) continue;
     for (Routine::Handle f = r.root; f; f = f.promise().child)
       if (f.promise().owner == owner) {
         RequestStop(r);
@@ -179,22 +179,22 @@ void RoutineScheduler::StopOnObject(const SceneObject& o) {
   Busy busy(*this);
   for (size_t i = 0; i < records_.size(); ++i) {
     RoutineRecord& r = *records_[i];
-    if (!r.finished && r.hostObject == &o) RequestStop(r);
+    if (!r.isFinished && r.hostObject == &o) RequestStop(r);
   }
 }
 
 void RoutineScheduler::RequestStop(RoutineRecord& r) {
-  if (r.finished) return;
+  if (r.isFinished) return;
   // A routine cannot be taken apart while its own code runs: it ends at its next wait.
-  if (r.running)
-    r.stopRequested = true;
+  if (r.isRunning)
+    r.isStopRequested = true;
   else
     Finish(r);
 }
 
 void RoutineScheduler::Finish(RoutineRecord& r) {
-  if (r.finished) return;
-  r.finished = true;
+  if (r.isFinished) return;
+  r.isFinished = true;
   r.wait = Wait{};
   byId_.erase(r.id);
   r.leaf = {};
@@ -210,7 +210,7 @@ void RoutineScheduler::Step(RoutineRecord& r, bool gated) {
   }
   const Wait wait = r.wait;
   bool clean = false;
-  r.running = true;
+  r.isRunning = true;
   CallGuarded(r.host.Get(), r.label, [&] {
     if (gated && !wait.poll(wait.pollContext)) {
       clean = true;
@@ -221,8 +221,8 @@ void RoutineScheduler::Step(RoutineRecord& r, bool gated) {
     if (r.root.done() && r.root.promise().exception) std::rethrow_exception(r.root.promise().exception);
     clean = true;
   });
-  r.running = false;
-  if (!clean || r.stopRequested || r.root.done()) Finish(r);
+  r.isRunning = false;
+  if (!clean || r.isStopRequested || r.root.done()) Finish(r);
 }
 
 void RoutineScheduler::Suspend(Routine::Handle h, WaitKind kind, float seconds, bool (*poll)(const void*),
@@ -231,7 +231,7 @@ void RoutineScheduler::Suspend(Routine::Handle h, WaitKind kind, float seconds, 
   r.leaf = h;
   Wait w;
   w.sequence = ++r.waitCount;
-  if (r.stopRequested) {
+  if (r.isStopRequested) {
     r.wait = w;  // stopped from inside: this wait is never left
     return;
   }
@@ -248,7 +248,7 @@ void RoutineScheduler::Suspend(Routine::Handle h, WaitKind kind, float seconds, 
       w.tolerance = 1e-9 + std::fabs(static_cast<double>(seconds)) * 1.2e-7;
       break;
     case WaitKind::PhysicsStep:
-      w.step = inStepBeforeEnd_ ? stepsBegun_ : stepsBegun_ + 1;
+      w.step = isInStepBeforeEnd_ ? stepsBegun_ : stepsBegun_ + 1;
       break;
     case WaitKind::EndOfFrame:
       w.frame = endOfFramePassed_ == Time::frameCount() ? Time::frameCount() + 1 : Time::frameCount();
@@ -284,7 +284,7 @@ void RoutineScheduler::SuspendForTask(Routine::Handle h, std::shared_ptr<TaskSta
 void RoutineScheduler::ResumeFromTask(uint64_t id, uint64_t sequence, bool dropped) {
   Busy busy(*this);
   RoutineRecord* r = Find(id);
-  if (!r || r->running || r->wait.kind != WaitKind::Task || r->wait.sequence != sequence) return;
+  if (!r || r->isRunning || r->wait.kind != WaitKind::Task || r->wait.sequence != sequence) return;
   if (dropped)
     Finish(*r);
   else
@@ -300,7 +300,7 @@ void RoutineScheduler::RunAfterUpdate() {
   const size_t count = records_.size();
   for (size_t i = 0; i < count; ++i) {
     RoutineRecord& r = *records_[i];
-    if (r.finished || r.running || r.wait.frame >= frame) continue;
+    if (r.isFinished || r.isRunning || r.wait.frame >= frame) continue;
     switch (r.wait.kind) {
       case WaitKind::GameTime:
         if (now >= r.wait.due - r.wait.tolerance) Step(r, false);
@@ -322,11 +322,11 @@ void RoutineScheduler::RunAfterUpdate() {
 
 void RoutineScheduler::RunPhysicsStepEnd() {
   Busy busy(*this);
-  inStepBeforeEnd_ = false;
+  isInStepBeforeEnd_ = false;
   const size_t count = records_.size();
   for (size_t i = 0; i < count; ++i) {
     RoutineRecord& r = *records_[i];
-    if (!r.finished && !r.running && r.wait.kind == WaitKind::PhysicsStep && r.wait.step <= stepsBegun_)
+    if (!r.isFinished && !r.isRunning && r.wait.kind == WaitKind::PhysicsStep && r.wait.step <= stepsBegun_)
       Step(r, false);
   }
 }
@@ -338,7 +338,7 @@ void RoutineScheduler::RunEndOfFrame() {
   const size_t count = records_.size();
   for (size_t i = 0; i < count; ++i) {
     RoutineRecord& r = *records_[i];
-    if (!r.finished && !r.running && r.wait.kind == WaitKind::EndOfFrame && r.wait.frame <= frame) Step(r, false);
+    if (!r.isFinished && !r.isRunning && r.wait.kind == WaitKind::EndOfFrame && r.wait.frame <= frame) Step(r, false);
   }
 }
 

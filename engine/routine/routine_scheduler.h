@@ -39,9 +39,9 @@ struct RoutineRecord {
   Routine::Handle leaf;  // the innermost nested routine, where the wait was made
   Wait wait;
   uint64_t waitCount = 0;
-  bool running = false;
-  bool stopRequested = false;
-  bool finished = false;
+  bool isRunning = false;
+  bool isStopRequested = false;
+  bool isFinished = false;
 };
 
 class RoutineScheduler : public std::enable_shared_from_this<RoutineScheduler> {
@@ -95,7 +95,7 @@ class RoutineScheduler : public std::enable_shared_from_this<RoutineScheduler> {
   uint64_t nextId_ = 1;
   int busy_ = 0;
   uint64_t stepsBegun_ = 0;
-  bool inStepBeforeEnd_ = false;
+  bool isInStepBeforeEnd_ = false;
   int64_t endOfFramePassed_ = 0;  // the last frame whose end-of-frame routines have run
 };
 

@@ -30,14 +30,14 @@ bool IsAbandonment(const std::exception_ptr& e) {
 }  // namespace
 
 TaskStateBase::~TaskStateBase() {
-  if (status_ == Status::Failed && !observed_ && !IsAbandonment(error_)) {
-    std::string where = hasOwner_ ? " in " + ownerName_ : std::string();
+  if (status_ == Status::Failed && !isObserved_ && !IsAbandonment(error_)) {
+    std::string where = isOwned_ ? " in " + ownerName_ : std::string();
     Log::Error("Unobserved task failure" + where + ": " + Describe(error_));
   }
 }
 
 void TaskStateBase::SetOwner(const Object& owner) {
-  hasOwner_ = true;
+  isOwned_ = true;
   owner_ = owner.Id();
   ownerName_ = owner.DebugName();
 }

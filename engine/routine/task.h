@@ -83,12 +83,12 @@ class TaskStateBase {
   Status status() const { return status_; }
   bool IsDone() const { return status_ != Status::Pending; }
   const std::exception_ptr& error() const { return error_; }
-  void MarkObserved() { observed_ = true; }
+  void MarkObserved() { isObserved_ = true; }
 
   void SetOwner(const Object& owner);
-  bool HasOwner() const { return hasOwner_; }
-  bool IsOwnerGone() const { return hasOwner_ && !Object::IsAlive(owner_); }
-  const Object* Owner() const { return hasOwner_ ? Object::Resolve(owner_) : nullptr; }
+  bool HasOwner() const { return isOwned_; }
+  bool IsOwnerGone() const { return isOwned_ && !Object::IsAlive(owner_); }
+  const Object* Owner() const { return isOwned_ ? Object::Resolve(owner_) : nullptr; }
   void KeepAlive(std::shared_ptr<void> p) { keepAlive_ = std::move(p); }
 
   // Called once with `dropped` = false when the task succeeds or fails, true when it is
@@ -108,8 +108,8 @@ class TaskStateBase {
 
   Status status_ = Status::Pending;
   std::exception_ptr error_;
-  bool observed_ = false;
-  bool hasOwner_ = false;
+  bool isObserved_ = false;
+  bool isOwned_ = false;
   ObjectId owner_;
   std::string ownerName_;
   std::vector<std::function<void(bool)>> continuations_;

@@ -533,7 +533,7 @@ TEST_F(RoutineTest, InvokeCallsOnceAfterTheDelayAndStopsWithItsHost) {
 
 struct Blinker : engine::Component {
   engine::Ref<engine::SceneObject> bulb;
-  bool pressed = false;  // set from outside, as input would
+  bool isPressed = false;  // set from outside, as input would
   int pulses = 0;
   void Start() override { StartRoutine(Run()); }
   Routine Pulse() {
@@ -552,8 +552,8 @@ struct Blinker : engine::Component {
     Note("next frame");
     for (int i = 0; i < 3; ++i) co_await Pulse();
     Note("pulsed");
-    co_await engine::Until([this] { return pressed; });
-    Note("pressed");
+    co_await engine::Until([this] { return isPressed; });
+    Note("isPressed");
     co_await engine::EndOfFrame();
     Note("end of frame");
     co_await engine::Seconds(1.0f);
@@ -576,7 +576,7 @@ TEST(RoutineTimeline, ASmallSceneOverThreeSecondsRunsToTheFrame) {
     blinker->bulb = bulb;
   }));
   h.OnFrame([&] {
-    if (Time::frameCount() == 100) blinker->pressed = true;
+    if (Time::frameCount() == 100) blinker->isPressed = true;
   });
   h.Advance(3.0);
   EXPECT_EQ(h.frame(), 180);
@@ -589,7 +589,7 @@ TEST(RoutineTimeline, ASmallSceneOverThreeSecondsRunsToTheFrame) {
       {1, "Update", "start"},          {31, "AfterUpdate", "warmed up"}, {32, "AfterUpdate", "next frame"},
       {32, "AfterUpdate", "bulb on"},  {47, "AfterUpdate", "bulb off"},  {47, "AfterUpdate", "bulb on"},
       {62, "AfterUpdate", "bulb off"}, {62, "AfterUpdate", "bulb on"},   {77, "AfterUpdate", "bulb off"},
-      {77, "AfterUpdate", "pulsed"},   {100, "AfterUpdate", "pressed"},  {100, "EndOfFrame", "end of frame"},
+      {77, "AfterUpdate", "pulsed"},   {100, "AfterUpdate", "isPressed"},  {100, "EndOfFrame", "end of frame"},
       {160, "AfterUpdate", "a second later"},
   };
   EXPECT_EQ(g_marks, want);
