@@ -213,7 +213,11 @@ struct FieldCodecOf<Ref<T>> : FieldCodec {
   }
   bool Read(void* field, const nlohmann::json& v, ReadContext& ctx) const override {
     auto* out = static_cast<Ref<T>*>(field);
-    ctx.ReadObjectRef(v, typeid(T), T::kTypeName, [out](Object* o) { *out = Ref<T>(dynamic_cast<T*>(o)); });
+    ctx.ReadObjectRef(v, typeid(T), T::kTypeName, [out](Object* o) {
+      T* t = dynamic_cast<T*>(o);
+      *out = Ref<T>(t);
+      return o == nullptr || t != nullptr;
+    });
     return true;
   }
   std::string Expected() const override { return "a reference \"@path\" to " + std::string(T::kTypeName); }
