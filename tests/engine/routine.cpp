@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/testing/headless_world.h"
+#include "engine/tween/tween.h"
 
 using engine::FramePhase;
 using engine::Routine;
@@ -516,6 +517,21 @@ TEST_F(RoutineTest, AwaitingAHandleWaitsUntilThatRoutineHasEnded) {
   h.Step(5);
   std::vector<Mark> want = {{1, "AfterUpdate", "joined"}, {3, "AfterUpdate", "resumed"}, {3, "AfterUpdate", "joined"}};
   EXPECT_EQ(g_marks, want);
+}
+
+TEST_F(RoutineTest, AwaitingATweenResumesAfterUpdateOfTheFrameAfterItCompletes) {
+  float value = 0.0f;
+  int64_t completedIn = 0;
+  auto body = [](Host* self, float* v, int64_t* done) -> Routine {
+    co_await engine::Tween::To(self, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.05f)
+        .OnComplete([done] { *done = Time::frameCount(); });
+    Note("tween done");
+  };
+  host->StartRoutine(body(host, &value, &completedIn));
+  h.Step(8);
+  ASSERT_GT(completedIn, 0);
+  EXPECT_EQ(value, 1.0f);
+  EXPECT_EQ(g_marks, (std::vector<Mark>{{completedIn + 1, "AfterUpdate", "tween done"}}));
 }
 
 // --- Invoke ----------------------------------------------------------------------------
