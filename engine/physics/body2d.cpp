@@ -38,8 +38,8 @@ void Body2D::OnEnable() {
   if (physics_ != nullptr) physics_->SyncBody(*this);
 }
 
-void Body2D::Refresh() const {
-  if (physics_ != nullptr) physics_->SyncBody(const_cast<Body2D&>(*this));
+void Body2D::Refresh(bool withColliders) const {
+  if (physics_ != nullptr) physics_->SyncBody(const_cast<Body2D&>(*this), withColliders);
 }
 
 Vec2 Body2D::velocity() const {
@@ -50,7 +50,7 @@ Vec2 Body2D::velocity() const {
 
 void Body2D::SetVelocity(Vec2 v) {
   if (!AcceptInput(IsFinite(v), "SetVelocity")) return;
-  Refresh();
+  Refresh(false);
   if (body_ == nullptr)
     pendingVelocity_ = v;
   else
@@ -64,7 +64,7 @@ float Body2D::angularVelocity() const {
 
 void Body2D::SetAngularVelocity(float degreesPerSecond) {
   if (!AcceptInput(std::isfinite(degreesPerSecond), "SetAngularVelocity")) return;
-  Refresh();
+  Refresh(false);
   if (body_ == nullptr)
     pendingAngularVelocity_ = degreesPerSecond;
   else
@@ -72,21 +72,21 @@ void Body2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 Vec2 Body2D::position() const {
-  Refresh();
+  Refresh(false);
   if (body_ == nullptr) return transform().position().xy();
   const b2Vec2& p = body_->GetPosition();
   return {p.x, p.y};
 }
 
 float Body2D::rotation() const {
-  Refresh();
+  Refresh(false);
   if (body_ == nullptr) return transform().rotationZ();
   return body_->GetAngle() * kRad2Deg;
 }
 
 void Body2D::AddForce(Vec2 force, ForceMode2D mode) {
   if (!AcceptInput(IsFinite(force), "AddForce")) return;
-  Refresh();
+  Refresh(false);
   if (body_ == nullptr) return;
   if (mode == ForceMode2D::Force)
     body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
@@ -96,7 +96,7 @@ void Body2D::AddForce(Vec2 force, ForceMode2D mode) {
 
 void Body2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
   if (!AcceptInput(IsFinite(force) && IsFinite(worldPoint), "AddForceAtPosition")) return;
-  Refresh();
+  Refresh(true);  // turning depends on the colliders' shapes
   if (body_ == nullptr) return;
   if (mode == ForceMode2D::Force)
     body_->ApplyForce(b2Vec2(force.x, force.y), b2Vec2(worldPoint.x, worldPoint.y), true);
@@ -106,7 +106,7 @@ void Body2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
 
 void Body2D::AddTorque(float torque, ForceMode2D mode) {
   if (!AcceptInput(std::isfinite(torque), "AddTorque")) return;
-  Refresh();
+  Refresh(true);  // turning depends on the colliders' shapes
   if (body_ == nullptr) return;
   if (mode == ForceMode2D::Force)
     body_->ApplyTorque(torque, true);
@@ -129,18 +129,18 @@ void Body2D::MoveRotation(float degrees) {
 bool Body2D::IsAwake() const { return body_ != nullptr && body_->IsAwake(); }
 
 void Body2D::WakeUp() {
-  Refresh();
+  Refresh(false);
   if (body_ != nullptr) body_->SetAwake(true);
 }
 
 void Body2D::SetBodyType(BodyType2D type) {
   bodyType = type;
-  Refresh();
+  Refresh(false);
 }
 
 void Body2D::SetSimulated(bool on) {
   simulated = on;
-  Refresh();
+  Refresh(false);
 }
 
 }  // namespace engine

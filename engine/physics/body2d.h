@@ -74,8 +74,8 @@ class Body2D final : public Component {
 
  private:
   friend class PhysicsWorld;
-  // Brings Box2D up to date with the settings, the transform and the colliders.
-  void Refresh() const;
+  // Brings Box2D up to date with the settings and the transform (and the colliders' shapes).
+  void Refresh(bool withColliders) const;
   bool AcceptInput(bool ok, const char* what);
 
   PhysicsWorld* physics_ = nullptr;

@@ -8,7 +8,10 @@
 
 namespace engine {
 
-Body2D* Collider2D::attachedBody() const { return gameObject().GetComponentInParent<Body2D>(); }
+Body2D* Collider2D::attachedBody() const {
+  if (physics_ != nullptr) return physics_->AttachedBody(const_cast<Collider2D&>(*this));
+  return gameObject().GetComponentInParent<Body2D>();
+}
 
 Bounds2D Collider2D::bounds() const {
   if (physics_ == nullptr) return {transform().position().xy(), {}};

@@ -72,6 +72,10 @@ class Collider2D : public Component {
   bool removing_ = false;        // its fixtures are going because it was switched off or destroyed
   bool warnedShape_ = false;
   uint64_t poseVersion_ = 0;     // transform version its own static body last agreed with
+  // The nearest body above, as last looked up, and what the lookup depended on.
+  Body2D* bodyCache_ = nullptr;
+  uint64_t bodyCacheEpoch_ = 0;
+  uint64_t bodyCacheVersion_ = 0;
   std::vector<ColliderShape> builtShapes_;
   uint64_t builtChainVersion_ = 0;
   Vec2 builtScale_;

@@ -175,6 +175,7 @@ void PhysicsWorld::Register(Body2D& body) {
   if (body.physics_ != nullptr || body.IsTornDown() || body.gameObject().IsTemplate()) return;
   body.physics_ = this;
   bodies_.push_back(&body);
+  ++bodyEpoch_;
   EnsureBody(body);
 }
 
@@ -213,6 +214,7 @@ void PhysicsWorld::TearDownBody(Body2D& body) {
   body.colliders_.clear();
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
   body.physics_ = nullptr;
+  ++bodyEpoch_;
   FlushDying(dying);
 }
 
@@ -281,21 +283,51 @@ void PhysicsWorld::OnEnd(b2Contact* contact) {
 
 void PhysicsWorld::Sync() {
   // Colliders that have gone out first: their partners' exits are theirs alone.
-  for (size_t i = 0; i < colliders_.size(); ++i)
-    if (!colliders_[i]->IsActiveAndEnabled()) SyncCollider(*colliders_[i]);
+  std::vector<char> active(colliders_.size());
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    active[i] = colliders_[i]->IsActiveAndEnabled();
+    if (!active[i]) SyncCollider(*colliders_[i], false);
+  }
   for (size_t i = 0; i < bodies_.size(); ++i) SyncBodyState(*bodies_[i]);
   for (size_t i = 0; i < colliders_.size(); ++i)
-    if (colliders_[i]->IsActiveAndEnabled()) SyncCollider(*colliders_[i]);
+    if (active[i]) SyncCollider(*colliders_[i], true);
 }
 
-void PhysicsWorld::SyncBody(Body2D& body) {
+void PhysicsWorld::SyncBody(Body2D& body, bool withColliders) {
   if (body.physics_ != this) return;
+  if (!withColliders) {
+    SyncBodyState(body);
+    return;
+  }
   // Backwards, since a collider may leave the list (or rejoin it at the end) as it syncs.
   for (size_t i = body.colliders_.size(); i-- > 0;)
-    if (i < body.colliders_.size() && !body.colliders_[i]->IsActiveAndEnabled()) SyncCollider(*body.colliders_[i]);
+    if (i < body.colliders_.size() && !body.colliders_[i]->IsActiveAndEnabled()) SyncCollider(*body.colliders_[i], false);
   SyncBodyState(body);
   for (size_t i = body.colliders_.size(); i-- > 0;)
-    if (i < body.colliders_.size() && body.colliders_[i]->IsActiveAndEnabled()) SyncCollider(*body.colliders_[i]);
+    if (i < body.colliders_.size()) SyncCollider(*body.colliders_[i]);
+}
+
+namespace {
+// The newest write among the transforms a body lookup depends on: the collider's and every
+// parent's, except the body's own (its pose is written back after every step).
+uint64_t HierarchyVersion(const Transform& t, const Transform* skip) {
+  uint64_t v = 0;
+  for (const Transform* x = &t; x != nullptr; x = x->parent())
+    if (x != skip) v = std::max(v, x->Version());
+  return v;
+}
+}  // namespace
+
+Body2D* PhysicsWorld::AttachedBody(Collider2D& c) {
+  const Transform& t = c.transform();
+  if (c.bodyCacheEpoch_ == bodyEpoch_ &&
+      c.bodyCacheVersion_ == HierarchyVersion(t, c.bodyCache_ ? &c.bodyCache_->transform() : nullptr))
+    return c.bodyCache_;
+  Body2D* b = c.gameObject().GetComponentInParent<Body2D>();
+  c.bodyCache_ = b;
+  c.bodyCacheEpoch_ = bodyEpoch_;
+  c.bodyCacheVersion_ = HierarchyVersion(t, b ? &b->transform() : nullptr);
+  return b;
 }
 
 void PhysicsWorld::EnsureBody(Body2D& b) {
@@ -343,6 +375,9 @@ void PhysicsWorld::SyncBodyState(Body2D& b) {
   if (b.bodyType != b.appliedType_) {
     b.appliedType_ = b.bodyType;
     body->SetType(ToB2(b.bodyType));
+    // Box2D drops the body's contacts; have it look for them again at the next step, not
+    // only after it.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
     massChanged = true;
   }
   if (b.freezeRotation != b.appliedFreezeRotation_) {
@@ -441,15 +476,20 @@ void PhysicsWorld::ApplyMass(Body2D& b) {
   body->SetMassData(&out);
 }
 
-void PhysicsWorld::SyncCollider(Collider2D& c) {
+void PhysicsWorld::SyncCollider(Collider2D& c) { SyncCollider(c, c.IsActiveAndEnabled()); }
+
+void PhysicsWorld::SyncCollider(Collider2D& c, bool active) {
   if (c.physics_ != this) return;
-  if (!c.IsActiveAndEnabled()) {
+  if (!active) {
     if (c.host_ != nullptr || c.built_) RemoveShapes(c, true);
     DropOwnStatic(c);
     return;
   }
-  Body2D* body = c.attachedBody();
-  if (body != nullptr && body->physics_ != this) Register(*body);  // not woken yet
+  Body2D* body = AttachedBody(c);
+  if (body != nullptr && body->physics_ != this) {
+    Register(*body);  // not woken yet
+    body = AttachedBody(c);
+  }
   if (body != nullptr && body->body_ == nullptr) body = nullptr;
   b2Body* host;
   const Transform* frame;

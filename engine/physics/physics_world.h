@@ -47,8 +47,12 @@ class PhysicsWorld {
   void Register(Collider2D& collider);
 
   void Sync();
-  void SyncBody(Body2D& body);
+  // The body's settings, switch and transform; with `withColliders` its colliders' shapes too
+  // (what its centre of mass and turning depend on).
+  void SyncBody(Body2D& body, bool withColliders = true);
   void SyncCollider(Collider2D& collider);
+  // The nearest Body2D on the collider's object or above it.
+  Body2D* AttachedBody(Collider2D& collider);
   // One physics step: sync, Box2D, poses back to transforms, notifications.
   void Simulate();
 
@@ -123,6 +127,7 @@ class PhysicsWorld {
 
   // A setting as Box2D can take it, reporting an unusable one once.
   static float Usable(Body2D& b, float value, float fallback, bool positive, uint32_t bit, const char* name);
+  void SyncCollider(Collider2D& collider, bool active);
   void EnsureBody(Body2D& body);
   void SyncBodyState(Body2D& body);
   void ApplyMass(Body2D& body);
@@ -151,6 +156,8 @@ class PhysicsWorld {
   std::vector<PairKey> dirty_;
   std::array<uint32_t, 32> collides_{};
   std::vector<ColliderShape> scratch_;
+  // Moves on whenever a body joins or leaves, so colliders look their body up again.
+  uint64_t bodyEpoch_ = 1;
 };
 
 }  // namespace engine
