@@ -6,6 +6,8 @@
 
 #include "engine/app/options.h"
 #include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "engine/data/project.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,9 +21,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   const engine::AppOptions& o = parsed.options;
+  if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);
+  std::string error;
+  if (!engine::Project::Load(&error)) {
+    std::fprintf(stderr, "dravolen: %s\n", error.c_str());
+    return 1;
+  }
   engine::World world;
-  world.RegisterScene("Empty", [](engine::World&) {});
-  if (!world.LoadSceneNow(o.scene.empty() ? "Empty" : o.scene)) return 1;
+  const std::string scene = o.scene.empty() ? engine::Project::Current().firstScene() : o.scene;
+  // The loader has logged why; a game that cannot show its first scene has nothing to run.
+  if (!world.LoadSceneNow(scene)) {
+    std::fprintf(stderr, "dravolen: scene \"%s\" did not load\n", scene.c_str());
+    return 1;
+  }
   if (o.headless) {
     for (int i = 0; o.frames < 0 || i < o.frames; ++i) world.RunFrame(1.0 / 60.0);
     return 0;
