@@ -1,15 +1,11 @@
 #pragma once
 // World-wide 2D physics services of the current world: layer collision rules, ray casts and
 // overlap queries. Queries see the scene as it stands (transform writes since the last step
-// included).
+// included). Layer names and masks come from the project settings (engine/data/layer_mask.h);
+// a world starts with the project's ignored layer pairs.
 
-#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
-#include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -33,17 +29,6 @@ struct RaycastHit2D {
   explicit operator bool() const { return collider != nullptr; }
 };
 
-// Layer names (from the project settings) and masks built from them.
-class LayerMask {
- public:
-  // The layer with this name, or -1.
-  static int NameToLayer(std::string_view name);
-  // The name of a layer ("" for an unnamed or out-of-range layer).
-  static std::string LayerToName(int layer);
-  // A mask of the named layers; unknown names add nothing.
-  static int GetMask(std::initializer_list<std::string_view> names);
-};
-
 class Physics2D {
  public:
   // Whether contacts between two layers are ignored, for the current world. Settable at any
@@ -64,19 +49,6 @@ class Physics2D {
   // Pushes transform writes and collider changes to Box2D now (every step and query does it
   // anyway).
   static void SyncTransforms();
-
-  // Project layer settings: names by layer number (at most 32) and pairs of layer names whose
-  // contacts are ignored. Every world made afterwards starts with them, and the current world
-  // takes them at once. False (and `error` set) when a name is unknown or there are too many
-  // layers; the settings then stay as they were.
-  static bool ConfigureLayers(const std::vector<std::string>& names,
-                              const std::vector<std::pair<std::string, std::string>>& ignoredPairs,
-                              std::string* error = nullptr);
-  // The same from a project file: {"layers": [names...], "ignoredPairs": [["A", "B"], ...]}
-  // (other keys are left alone).
-  static bool LoadLayerSettings(const std::string& path, std::string* error = nullptr);
-  // Which layer pairs a new world starts with: bit b of entry a is set when a and b collide.
-  static const std::array<uint32_t, kLayerCount>& ProjectCollisionMatrix();
 };
 
 }  // namespace engine

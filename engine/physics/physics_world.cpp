@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/data/project.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/collision2d.h"
 #include "engine/physics/physics2d.h"
@@ -144,7 +145,6 @@ PhysicsWorld::PhysicsWorld(World& owner)
     : owner_(owner), listener_(*this), filter_(*this), world_(b2Vec2(0.0f, kGravityY)) {
   world_.SetContactListener(&listener_);
   world_.SetContactFilter(&filter_);
-  collides_ = Physics2D::ProjectCollisionMatrix();
   owner_.AddPhaseHook(FramePhase::PhysicsSimulate, [this] { Simulate(); });
   owner_.AddTeardownHook([this](Object& o) { OnTeardown(o); });
 }
@@ -282,6 +282,7 @@ void PhysicsWorld::OnEnd(b2Contact* contact) {
 // ---- sync -----------------------------------------------------------------------------------
 
 void PhysicsWorld::Sync() {
+  EnsureMatrix();
   // Colliders that have gone out first: their partners' exits are theirs alone.
   std::vector<char> active(colliders_.size());
   for (size_t i = 0; i < colliders_.size(); ++i) {
@@ -676,11 +677,24 @@ void PhysicsWorld::WakeOverlapping(b2Body* body) {
 
 // ---- layers ---------------------------------------------------------------------------------
 
-bool PhysicsWorld::LayersCollide(int a, int b) const {
+void PhysicsWorld::EnsureMatrix() {
+  if (matrixReady_) return;
+  matrixReady_ = true;
+  collides_.fill(0xFFFFFFFFu);
+  for (const auto& [a, b] : Project::Current().ignoredLayerPairs()) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) continue;
+    collides_[static_cast<size_t>(a)] &= ~(1u << b);
+    collides_[static_cast<size_t>(b)] &= ~(1u << a);
+  }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) {
+  EnsureMatrix();
   return ((collides_[static_cast<size_t>(ClampLayer(a))] >> ClampLayer(b)) & 1u) != 0;
 }
 
 void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+  EnsureMatrix();
   a = ClampLayer(a);
   b = ClampLayer(b);
   std::array<uint32_t, 32> m = collides_;
@@ -695,6 +709,7 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
 }
 
 void PhysicsWorld::SetCollisionMatrix(const std::array<uint32_t, 32>& matrix) {
+  EnsureMatrix();
   if (matrix == collides_) return;
   collides_ = matrix;
   Refilter();

@@ -56,7 +56,8 @@ class PhysicsWorld {
   // One physics step: sync, Box2D, poses back to transforms, notifications.
   void Simulate();
 
-  bool LayersCollide(int a, int b) const;
+  // Starts from the project's ignored pairs (read at first use, once the assets root is set).
+  bool LayersCollide(int a, int b);
   void SetLayersCollide(int a, int b, bool collide);
   void SetCollisionMatrix(const std::array<uint32_t, 32>& matrix);
 
@@ -138,6 +139,7 @@ class PhysicsWorld {
   void WakeTouching(b2Body* body);
   void WakeOverlapping(b2Body* body);
   void Refilter();
+  void EnsureMatrix();
 
   void PrepareMoves();
   void FinishMoves();
@@ -154,7 +156,8 @@ class PhysicsWorld {
   std::vector<Collider2D*> colliders_;
   std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs_;
   std::vector<PairKey> dirty_;
-  std::array<uint32_t, 32> collides_{};
+  std::array<uint32_t, 32> collides_{};  // bit b of entry a: layers a and b collide
+  bool matrixReady_ = false;
   std::vector<ColliderShape> scratch_;
   // Moves on whenever a body joins or leaves, so colliders look their body up again.
   uint64_t bodyEpoch_ = 1;

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/data/project.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/circle_collider2d.h"
@@ -138,57 +137,30 @@ TEST_F(QueryTest, EdgeChainAnswersRaysAndNeverOverlapsPoints) {
   EXPECT_NEAR(edge->bounds().size.x, 10.0f, 1e-5f);
 }
 
-class LayerSettingsTest : public ::testing::Test {
- protected:
-  void TearDown() override { Physics2D::ConfigureLayers({"Default"}, {}); }
-  std::string Write(const std::string& text) {
-    std::string path = std::string(DRAVOLEN_TEST_BINARY_DIR) + "/physics_layers_test.json";
-    std::ofstream(path) << text;
-    return path;
-  }
-};
-
-TEST_F(LayerSettingsTest, ReadFromTheProjectFile) {
-  std::string path = Write(R"({"tags": ["Player"], "layers": ["Default", "", "LataLayer", "Entity", "Enemy", "Walls"],
-                               "ignoredPairs": [["LataLayer", "Entity"], ["Enemy", "Entity"]]})");
+TEST(LayerSettings, AWorldStartsWithTheProjectsIgnoredPairs) {
+  Project project;
   std::string error;
-  ASSERT_TRUE(Physics2D::LoadLayerSettings(path, &error)) << error;
-  EXPECT_EQ(LayerMask::NameToLayer("Walls"), 5);
-  EXPECT_EQ(LayerMask::NameToLayer(""), -1);
-  EXPECT_EQ(LayerMask::NameToLayer("Water"), -1);
-  EXPECT_EQ(LayerMask::LayerToName(2), "LataLayer");
-  EXPECT_EQ(LayerMask::GetMask({"Walls", "Enemy", "Nope"}), (1 << 5) | (1 << 4));
-  World world;  // a new world starts with the project's pairs
-  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(2, 3));
-  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(3, 4));
-  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(2, 4));
-  Physics2D::IgnoreLayerCollision(2, 3, false);  // a run-time change stays in this world
-  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(2, 3));
-  World next;
-  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(2, 3));
-}
-
-TEST_F(LayerSettingsTest, BadSettingsAreReportedAndChangeNothing) {
-  ASSERT_TRUE(Physics2D::ConfigureLayers({"Default", "Walls"}, {}));
-  struct Case {
-    const char* json;
-    const char* message;
-  };
-  for (const Case& c : {Case{R"({"layers": ["A", "B"], "ignoredPairs": [["A", "C"]]})", "\"C\" is not a layer"},
-                        Case{R"({"layers": "A"})", "layers: expected a list"},
-                        Case{R"({"layers": ["A", 3]})", "layers[1]"},
-                        Case{R"({"layers": ["A", "A"]})", "listed twice"},
-                        Case{R"({"ignoredPairs": [["A"]]})", "ignoredPairs[0]"},
-                        Case{R"({"layers": [)", "not valid JSON"}}) {
-    std::string error;
-    EXPECT_FALSE(Physics2D::LoadLayerSettings(Write(c.json), &error)) << c.json;
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    EXPECT_NE(error.find("physics_layers_test.json"), std::string::npos) << error;
+  ASSERT_TRUE(Project::Parse(R"({"tags": ["Untagged"], "layers": ["Default", "", "LataLayer", "Entity", "Enemy", "Walls"],
+                                 "ignoredLayerPairs": [["LataLayer", "Entity"], ["Enemy", "Entity"]],
+                                 "sortingLayers": ["Default"], "firstScene": "Demo"})",
+                             "project.json", project, error))
+      << error;
+  Project::SetCurrent(project);
+  {
+    World world;
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(2, 3));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(3, 4));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(2, 4));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(5, 5));
+    Physics2D::IgnoreLayerCollision(2, 3, false);  // a run-time change stays in this world
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(2, 3));
   }
-  std::vector<std::string> many(33, "x");
-  for (size_t i = 0; i < many.size(); ++i) many[i] += std::to_string(i);
-  EXPECT_FALSE(Physics2D::ConfigureLayers(many, {}));
-  EXPECT_EQ(LayerMask::NameToLayer("Walls"), 1);
+  {
+    World next;
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(2, 3));
+  }
+  std::string ignored;
+  Project::Load(&ignored);  // back to the real settings
 }
 
 }  // namespace
