@@ -284,7 +284,8 @@ void PhysicsWorld::OnEnd(b2Contact* contact) {
 void PhysicsWorld::Sync() {
   EnsureMatrix();
   // Colliders that have gone out first: their partners' exits are theirs alone.
-  std::vector<char> active(colliders_.size());
+  std::vector<char>& active = activeScratch_;
+  active.assign(colliders_.size(), 0);
   for (size_t i = 0; i < colliders_.size(); ++i) {
     active[i] = colliders_[i]->IsActiveAndEnabled();
     if (!active[i]) SyncCollider(*colliders_[i], false);
@@ -777,7 +778,8 @@ void PhysicsWorld::FinishMoves() {
 }
 
 void PhysicsWorld::WriteBack() {
-  std::vector<Body2D*> written;
+  std::vector<Body2D*>& written = writtenScratch_;
+  written.clear();
   for (Body2D* b : bodies_) {
     b2Body* body = b->body_;
     if (body == nullptr) continue;

@@ -159,6 +159,8 @@ class PhysicsWorld {
   std::array<uint32_t, 32> collides_{};  // bit b of entry a: layers a and b collide
   bool matrixReady_ = false;
   std::vector<ColliderShape> scratch_;
+  std::vector<char> activeScratch_;
+  std::vector<Body2D*> writtenScratch_;
   // Moves on whenever a body joins or leaves, so colliders look their body up again.
   uint64_t bodyEpoch_ = 1;
 };
