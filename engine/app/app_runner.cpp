@@ -4,14 +4,16 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/app/frame_pacing.h"
+#include "engine/audio/audio.h"
 #include "engine/backend/app_backend.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "engine/data/project.h"
+#include "engine/display/display.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_system.h"
-#include "engine/render/sprite.h"
 
 namespace engine {
 
@@ -23,6 +25,16 @@ int Fail(int code, const std::string& why) {
   std::fprintf(stderr, "dravolen: %s\n", why.c_str());
   return code;
 }
+
+// With a vsync count the swap waits for the blank; without one, a target frame rate is
+// waited out by the app and -1 leaves the pace to the platform (every blank).
+int SwapInterval() {
+  if (Display::vSyncCount() > 0) return Display::vSyncCount();
+  return Display::targetFrameRate() > 0 ? 0 : 1;
+}
+double FrameSeconds() {
+  return Display::vSyncCount() == 0 && Display::targetFrameRate() > 0 ? 1.0 / Display::targetFrameRate() : 0.0;
+}
 }  // namespace
 
 int RunApp(const AppOptions& o, const AppSetup& setup) {
@@ -33,11 +45,15 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   std::filesystem::path dataDir = o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
   if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
   if (o.seed) Random::Seed(*o.seed);
-  if (!o.assetsDir.empty()) SpriteLoader::SetAssetsDir(o.assetsDir);
+  if (!o.assetsDir.empty()) Assets::SetRoot(o.assetsDir);
+  std::string projectError;
+  if (!Project::Load(&projectError)) return Fail(1, projectError);
 
   std::unique_ptr<AppBackend> backend;
   if (o.headless) {
     backend = MakeHeadlessBackend({o.windowWidth, o.windowHeight});
+    Display::SetScreenSize(o.windowWidth, o.windowHeight);
+    Audio::UseHeadless();
   } else {
     std::string error;
     WindowOptions wo;
@@ -46,15 +62,22 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     wo.fullscreen = o.fullscreen;
     backend = OpenWindowBackend(wo, &error);
     if (!backend) return Fail(1, error + " (use --headless to run without a window)");
+    Audio::UseOpenAL();
   }
+  struct AudioShutdown {
+    ~AudioShutdown() { Audio::Shutdown(); }
+  } audioShutdown;
 
   int code = 0;
   {
     World world;
     RenderSystem::Of(world).SetDevice(&backend->device());
     if (setup.prepareWorld) setup.prepareWorld(world);
-    std::string scene = o.scene.empty() ? setup.firstScene : o.scene;
-    if (scene.empty()) return Fail(1, "no first scene to load");
+    backend->DescribeDisplay();
+    std::string scene = !o.scene.empty() ? o.scene : Project::Current().firstScene();
+    if (scene.empty()) scene = setup.firstScene;
+    if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
+    // The loader has logged why; a game that cannot show its first scene has nothing to run.
     if (!world.LoadSceneNow(scene)) return Fail(1, "the first scene '" + scene + "' could not be loaded");
 
     bool isShotWritten = false;
@@ -65,6 +88,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
       backend->PollEvents();
       if (backend->IsCloseRequested() || Prefs::QuitRequested()) break;
+      backend->DescribeDisplay();
 
       Clock::time_point now = Clock::now();
       double real = std::chrono::duration<double>(now - last).count();
@@ -85,9 +109,9 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
         break;
       }
 
-      backend->SetSwapInterval(fixedSteps ? 0 : FramePacing::SwapInterval());
+      backend->SetSwapInterval(fixedSteps ? 0 : SwapInterval());
       backend->Present();
-      if (double each = FramePacing::FrameSeconds(); each > 0.0 && !fixedSteps) {
+      if (double each = FrameSeconds(); each > 0.0 && !fixedSteps) {
         nextDue += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(each));
         Clock::time_point after = Clock::now();
         if (nextDue < after - std::chrono::milliseconds(100)) nextDue = after;  // far behind: don't race

@@ -1,6 +1,7 @@
 #pragma once
 // The app's run: options in, exit code out. Opens the preference store, seeds the random
-// generator, picks the window or the headless backend, loads the first scene and runs
+// generator, reads the project settings from the assets folder, picks the window (with
+// OpenAL sound) or the headless backend, loads the first scene and runs
 // frames until asked to stop (the window closed, SIGINT or SIGTERM, --frames done, or the
 // --screenshot frame written); the preference store is saved on the way out.
 //
@@ -19,7 +20,7 @@ class World;
 struct AppSetup {
   // Prepares the app's world before the first scene loads (registers scenes, loaders).
   std::function<void(World&)> prepareWorld;
-  // The scene to start on when --scene is not given.
+  // The scene to start on when neither --scene nor the project names one.
   std::string firstScene;
 };
 

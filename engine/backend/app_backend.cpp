@@ -1,6 +1,10 @@
 #include "engine/backend/app_backend.h"
 
+#include <SDL2/SDL.h>
+
 #include "engine/backend/gl_device.h"
+#include "engine/backend/sdl_input.h"
+#include "engine/display/display.h"
 #include "engine/render/recording_device.h"
 
 namespace engine {
@@ -26,6 +30,21 @@ class WindowBackend : public AppBackend {
     window->SetSwapInterval(interval);
   }
   bool HasWindow() const override { return true; }
+  void DescribeDisplay() override {
+    PixelSize s = window->DrawableSize();
+    if (s.width > 0 && s.height > 0) Display::SetScreenSize(s.width, s.height);
+    if (isModesKnown) return;
+    isModesKnown = true;
+    int index = SDL_GetWindowDisplayIndex(window->sdlWindow());
+    std::vector<DisplayMode> modes;
+    for (int i = 0, n = SDL_GetNumDisplayModes(index < 0 ? 0 : index); i < n; ++i) {
+      SDL_DisplayMode m;
+      if (SDL_GetDisplayMode(index < 0 ? 0 : index, i, &m) != 0) continue;
+      modes.push_back({m.w, m.h, RefreshRate{static_cast<uint32_t>(m.refresh_rate > 0 ? m.refresh_rate : 60), 1}});
+    }
+    if (!modes.empty()) Display::SetDisplayModes(std::move(modes));
+  }
+  bool isModesKnown = false;
 };
 
 class HeadlessBackend : public AppBackend {
@@ -48,6 +67,7 @@ std::unique_ptr<AppBackend> OpenWindowBackend(const WindowOptions& options, std:
   GlWindow* w = b->window.get();
   b->gl = GlDevice::Create([w] { return w->DrawableSize(); }, error);
   if (!b->gl) return nullptr;
+  w->AddEventHandler([w](const SDL_Event& e) { FeedSdlInputEvent(e, w->sdlWindow()); });
   return b;
 }
 

@@ -22,6 +22,8 @@ class AppBackend {
   // 0: present at once; n: every n-th vertical blank.
   virtual void SetSwapInterval(int interval) = 0;
   virtual bool HasWindow() const = 0;
+  // Fills in engine::Display: the screen size (every frame) and the display modes (once).
+  virtual void DescribeDisplay() {}
 };
 
 // Null, with the reason in `error`, when no window can be opened.

@@ -8,7 +8,10 @@ bool ReadFields(const TypeInfo& type, void* self, const nlohmann::json& fields, 
     ReadScope scope(ctx, it.key());
     const FieldInfo* f = type.FindField(it.key());
     if (!f) {
-      ctx.Fail("a field of " + type.name, it.value());
+      std::string known;
+      for (const FieldInfo* k : type.AllFields()) known += (known.empty() ? "" : ", ") + k->name;
+      ctx.Error("unknown field \"" + it.key() + "\" of " + type.name + " (expected one of: " +
+                (known.empty() ? std::string("no fields") : known) + ")");
       ok = false;
       continue;
     }

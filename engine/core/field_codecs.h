@@ -5,6 +5,8 @@
 // modules add their own value types by specialising `FieldCodecOf<T>`.
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -45,11 +47,20 @@ template <typename T>
 struct FieldCodecOf<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : CopyByValue<T> {
   bool Read(void* field, const nlohmann::json& v, ReadContext& ctx) const override {
     if constexpr (std::is_integral_v<T>) {
-      if (!v.is_number_integer() && !(v.is_number_float() && v.get<double>() == static_cast<double>(v.get<long long>()))) {
+      // Any whole number that fits the field, written as an integer or as a float like 3.0.
+      if (!v.is_number()) {
         ctx.Fail(Expected(), v);
         return false;
       }
-      *static_cast<T*>(field) = static_cast<T>(v.get<long long>());
+      double d = v.get<double>();
+      if (v.is_number_integer()) d = v.is_number_unsigned() ? static_cast<double>(v.get<unsigned long long>())
+                                                              : static_cast<double>(v.get<long long>());
+      if (std::floor(d) != d || d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+          d > static_cast<double>(std::numeric_limits<T>::max())) {
+        ctx.Fail(Expected(), v);
+        return false;
+      }
+      *static_cast<T*>(field) = static_cast<T>(d);
     } else {
       if (!v.is_number()) {
         ctx.Fail(Expected(), v);
@@ -128,7 +139,7 @@ struct FieldCodecOf<Vec4> : FloatTupleCodec<Vec4, 4> {};
 template <>
 struct FieldCodecOf<Color> : FloatTupleCodec<Color, 4> {};
 
-// Enums by member name (registered with RegisterEnum), or by number.
+// Enums by member name (registered with RegisterEnum).
 template <typename E>
 struct FieldCodecOf<E, std::enable_if_t<std::is_enum_v<E>>> : CopyByValue<E> {
   bool Read(void* field, const nlohmann::json& v, ReadContext& ctx) const override {
@@ -213,7 +224,11 @@ struct FieldCodecOf<Ref<T>> : FieldCodec {
   }
   bool Read(void* field, const nlohmann::json& v, ReadContext& ctx) const override {
     auto* out = static_cast<Ref<T>*>(field);
-    ctx.ReadObjectRef(v, typeid(T), T::kTypeName, [out](Object* o) { *out = Ref<T>(dynamic_cast<T*>(o)); });
+    ctx.ReadObjectRef(v, typeid(T), T::kTypeName, [out](Object* o) {
+      T* t = dynamic_cast<T*>(o);
+      *out = Ref<T>(t);
+      return o == nullptr || t != nullptr;
+    });
     return true;
   }
   std::string Expected() const override { return "a reference \"@path\" to " + std::string(T::kTypeName); }

@@ -94,6 +94,19 @@ class Ref {
   T* ptr_ = nullptr;
 };
 
+// For required scene data used without a test: a missing piece throws MissingReference
+// (logged by the engine at its boundary) instead of crashing.
+template <typename T>
+T& Required(T* p) {
+  if (p == nullptr) {
+    if constexpr (requires { T::kTypeName; })
+      ThrowMissingReference(T::kTypeName, true);
+    else
+      ThrowMissingReference("object", true);
+  }
+  return *p;
+}
+
 // A Ref of a more derived type, or null when the target is not one.
 template <typename To, typename From>
 Ref<To> RefCast(const Ref<From>& r) {

@@ -20,14 +20,18 @@ class ReadContext {
   virtual ~ReadContext() = default;
   // Records that the value at the current path is not what was expected.
   virtual void Fail(std::string_view expected, const nlohmann::json& got) = 0;
+  // Records any other problem with the value at the current path ("unknown field ...").
+  virtual void Error(std::string_view message) = 0;
   // Enters and leaves a key or index of the JSON path used in messages.
   virtual void Push(std::string_view key) = 0;
   virtual void Push(size_t index) = 0;
   virtual void Pop() = 0;
   // An object or component reference ("@path", "@path:Type#n"); `assign` runs in the second
-  // pass with the resolved target (null for a JSON null). `wanted` is the field's element type.
+  // pass with the resolved target (null for a JSON null) and answers whether the target is of
+  // the field's type, so a reference to the wrong kind of thing fails with a message.
+  // `wanted` is the field's element type.
   virtual void ReadObjectRef(const nlohmann::json& value, std::type_index wanted, std::string_view wantedName,
-                             std::function<void(Object*)> assign) = 0;
+                             std::function<bool(Object*)> assign) = 0;
   // An asset reference ("asset:path"), loaded through the resolver registered for `wanted`.
   virtual std::shared_ptr<void> ReadAsset(const nlohmann::json& value, std::type_index wanted,
                                           std::string_view wantedName) = 0;

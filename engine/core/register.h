@@ -53,7 +53,7 @@ class TypeBuilder {
   template <typename B>
   TypeBuilder& Base() {
     static_assert(std::is_base_of_v<B, C>);
-    if (info_) info_->base = TypeRegistry::Get().Find<B>();
+    if (info_) info_->baseType = std::type_index(typeid(B));
     return *this;
   }
 

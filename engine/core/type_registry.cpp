@@ -2,21 +2,25 @@
 
 namespace engine {
 
+const TypeInfo* TypeInfo::Base() const { return baseType ? TypeRegistry::Get().Find(*baseType) : nullptr; }
+
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
   for (const auto& f : fields)
     if (f.name == field) return &f;
-  return base ? base->FindField(field) : nullptr;
+  const TypeInfo* b = Base();
+  return b ? b->FindField(field) : nullptr;
 }
 
 const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
   for (const auto& m : methods)
     if (m.name == method) return &m;
-  return base ? base->FindMethod(method) : nullptr;
+  const TypeInfo* b = Base();
+  return b ? b->FindMethod(method) : nullptr;
 }
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const FieldInfo*> out;
-  if (base) out = base->AllFields();
+  if (const TypeInfo* b = Base()) out = b->AllFields();
   for (const auto& f : fields) out.push_back(&f);
   return out;
 }

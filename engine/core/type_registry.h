@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,13 +65,17 @@ struct MethodInfo {
   std::vector<std::function<std::shared_ptr<void>()>> makeArg;  // a default-made box per parameter
 };
 
-enum class TypeKind { Component, Asset, Record };
+// Object: an engine object that is not a component (SceneObject), registered for its methods.
+enum class TypeKind { Component, Asset, Record, Object };
 
 struct TypeInfo {
   std::string name;
   TypeKind kind = TypeKind::Record;
   std::type_index type = typeid(void);
-  const TypeInfo* base = nullptr;  // fields and methods of a registered base come first
+  // Fields and methods of a registered base come first. The base is looked up when first
+  // needed, so registration order across files does not matter.
+  std::optional<std::type_index> baseType;
+  const TypeInfo* Base() const;
   std::function<std::unique_ptr<Component>()> makeComponent;  // components
   std::function<std::shared_ptr<void>()> makeValue;           // assets and records
   std::vector<FieldInfo> fields;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -180,7 +181,11 @@ void World::RunPendingStarts() {
 
 void World::Destroy(Object* target, float delay) {
   if (!target) return;
-  double due = Time::timeAsDouble() + std::max(0.0f, delay);
+  // A float delay such as 0.1f is a hair over its decimal value; without this allowance a
+  // frame landing exactly on the decimal due time would miss it and the destroy would come
+  // a whole frame late.
+  double d = std::max(0.0f, delay);
+  double due = Time::timeAsDouble() + d - d * std::numeric_limits<float>::epsilon();
   if (delay <= 0.0f) {
     if (auto* o = dynamic_cast<SceneObject*>(target)) o->destroyRequested_ = true;
     if (auto* c = dynamic_cast<Component*>(target)) c->destroyRequested_ = true;
@@ -217,10 +222,16 @@ void World::TearDownObject(SceneObject& root) {
     o->tornDown_ = true;
     for (auto& h : teardownHooks_) h(*o);
   }
-  if (root.parent_) {
-    auto& sib = root.parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &root), sib.end());
-    root.parent_ = nullptr;
+  // Unhook from parents that live on: the root's, and any new parent a child was moved
+  // under while its callbacks ran.
+  for (SceneObject* o : subtree) DetachFromLiveParent(*o);
+}
+
+void World::DetachFromLiveParent(SceneObject& o) {
+  if (o.parent_ && !o.parent_->tornDown_) {
+    auto& sib = o.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+    o.parent_ = nullptr;
   }
 }
 
@@ -279,8 +290,14 @@ void World::RegisterScene(std::string name, std::function<void(World&)> build) {
   scenes_.emplace_back(std::move(name), std::move(build));
 }
 
-void World::AddSceneLoadedHook(std::function<void(const SceneInfo&, LoadSceneMode)> hook) {
-  sceneLoadedHooks_.push_back(std::move(hook));
+World::HookId World::AddSceneLoadedHook(std::function<void(const SceneInfo&, LoadSceneMode)> hook) {
+  HookId id = nextSceneLoadedHookId_++;
+  sceneLoadedHooks_.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void World::RemoveSceneLoadedHook(HookId id) {
+  std::erase_if(sceneLoadedHooks_, [id](const auto& h) { return h.first == id; });
 }
 
 void World::RequestLoadScene(const std::string& name) { requestedLoad_ = name; }
@@ -307,6 +324,7 @@ void World::DoLoad(const std::string& name, bool& ok) {
       if (!fallback_) Log::Error("Scene '" + name + "' is not known; the current scene stays");
       // Nothing of a failed load may run: drop whatever it made (none of it has woken).
       for (size_t i = firstNew; i < objects_.size(); ++i) objects_[i]->tornDown_ = true;
+      for (size_t i = firstNew; i < objects_.size(); ++i) DetachFromLiveParent(*objects_[i]);
       objects_.resize(firstNew);
       ok = false;
       return;
@@ -315,7 +333,12 @@ void World::DoLoad(const std::string& name, bool& ok) {
   std::vector<Ref<SceneObject>> fresh;
   for (size_t i = firstNew; i < objects_.size(); ++i)
     if (objects_[i]->parent_ == nullptr) fresh.emplace_back(objects_[i].get());
-  // The old scene goes first (everything not kept across loads).
+  // The old scene goes first (everything not kept across loads). The new scene is held
+  // aside meanwhile: it was only built so that a failed load could keep the old one, and
+  // the old scene's OnDisable/OnDestroy must not find objects that have not woken yet.
+  std::vector<std::unique_ptr<SceneObject>> incoming(std::make_move_iterator(objects_.begin() + firstNew),
+                                                     std::make_move_iterator(objects_.end()));
+  objects_.resize(firstNew);
   std::vector<SceneObject*> oldRoots;
   for (size_t i = 0; i < firstNew; ++i) {
     SceneObject* o = objects_[i].get();
@@ -324,12 +347,18 @@ void World::DoLoad(const std::string& name, bool& ok) {
   for (SceneObject* r : oldRoots) TearDownObject(*r);
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsTornDown(); }),
                  objects_.end());
+  objects_.insert(objects_.end(), std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()));
   activeScene_ = name;
   for (auto& r : fresh)
     if (SceneObject* o = r.Get()) ActivateTree(*o);
   SceneInfo info{name};
+  // Hooks added meanwhile wait for the next load; hooks removed meanwhile are skipped.
   auto hooks = sceneLoadedHooks_;
-  for (auto& h : hooks) h(info, LoadSceneMode::Single);
+  for (auto& [id, hook] : hooks) {
+    bool still = std::any_of(sceneLoadedHooks_.begin(), sceneLoadedHooks_.end(),
+                             [id = id](const auto& h) { return h.first == id; });
+    if (still) hook(info, LoadSceneMode::Single);
+  }
   ok = true;
   // Destroys asked for while loading happen before the first frame.
   ProcessEndOfFrame();

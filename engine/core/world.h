@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -104,8 +105,11 @@ class World {
   void RequestLoadScene(const std::string& name);
   const std::string& ActiveSceneName() const { return activeScene_; }
   bool IsLoading() const { return loadingDepth_ > 0; }
-  // Called after each scene load (name of the new scene).
-  void AddSceneLoadedHook(std::function<void(const SceneInfo&, LoadSceneMode)> hook);
+  // Called after each scene load (name of the new scene). A subscriber that goes away
+  // before the world does removes its hook with the id it was given.
+  using HookId = uint64_t;
+  HookId AddSceneLoadedHook(std::function<void(const SceneInfo&, LoadSceneMode)> hook);
+  void RemoveSceneLoadedHook(HookId id);
 
   // The frame loop. `dt` is game time, `unscaledDt` real time.
   void RunFrame(double dt, double unscaledDt);
@@ -166,6 +170,7 @@ class World {
   void QueueStart(Component& c);
   void TearDownObject(SceneObject& o);
   void TearDownComponent(Component& c);
+  void DetachFromLiveParent(SceneObject& o);
   void RunPhase(FramePhase p);
   void RunPhysicsSteps(double dt);
   void DoLoad(const std::string& name, bool& ok);
@@ -189,7 +194,8 @@ class World {
   std::vector<PhaseHook> phaseHooks_[static_cast<int>(FramePhase::Count)];
   std::vector<std::function<void(SceneObject&)>> deactivateHooks_;
   std::vector<std::function<void(Object&)>> teardownHooks_;
-  std::vector<std::function<void(const SceneInfo&, LoadSceneMode)>> sceneLoadedHooks_;
+  std::vector<std::pair<HookId, std::function<void(const SceneInfo&, LoadSceneMode)>>> sceneLoadedHooks_;
+  HookId nextSceneLoadedHookId_ = 1;
   std::vector<std::pair<std::string, std::function<void(World&)>>> scenes_;
   SceneBuilder fallback_;
   std::optional<std::string> requestedLoad_;
@@ -232,6 +238,8 @@ class SceneManager {
  public:
   static void LoadScene(const std::string& name) { World::Current()->RequestLoadScene(name); }
   static const std::string& ActiveSceneName() { return World::Current()->ActiveSceneName(); }
+  // Raised after every scene load of every world, once the new scene has woken.
+  static inline Event<const SceneInfo&, LoadSceneMode> sceneLoaded;
 };
 
 }  // namespace engine

@@ -16,11 +16,11 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-int Camera::pixelWidth() const { return RenderSystem::Of(world()).screenSize().width; }
-int Camera::pixelHeight() const { return RenderSystem::Of(world()).screenSize().height; }
+int Camera::pixelWidth() const { return RenderSystem::screenSize().width; }
+int Camera::pixelHeight() const { return RenderSystem::screenSize().height; }
 
 float Camera::aspect() const {
-  PixelSize s = RenderSystem::Of(world()).screenSize();
+  PixelSize s = RenderSystem::screenSize();
   return s.width > 0 && s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
@@ -32,7 +32,7 @@ ViewRect Camera::WorldView() const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-  PixelSize s = RenderSystem::Of(world()).screenSize();
+  PixelSize s = RenderSystem::screenSize();
   float w = s.width > 0 ? static_cast<float>(s.width) : 1.0f;
   float h = s.height > 0 ? static_cast<float>(s.height) : 1.0f;
   ViewRect v = WorldView();
@@ -41,7 +41,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-  PixelSize s = RenderSystem::Of(this->world()).screenSize();
+  PixelSize s = RenderSystem::screenSize();
   float w = s.width > 0 ? static_cast<float>(s.width) : 1.0f;
   float h = s.height > 0 ? static_cast<float>(s.height) : 1.0f;
   ViewRect v = WorldView();

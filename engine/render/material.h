@@ -6,7 +6,8 @@
 //
 // Properties are set by name ("_OutlineAlpha", "_Color", ...). A name the shader does not
 // have, or one used with the wrong kind of value, is logged once per name and kept aside:
-// it reads back what was written but changes nothing on screen.
+// it reads back what was written but changes nothing on screen. Tweens animate properties
+// through the MaterialPropertyTarget side.
 
 #include <map>
 #include <memory>
@@ -16,10 +17,11 @@
 #include "engine/core/asset.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite_effects.h"
+#include "engine/tween/material_property_target.h"
 
 namespace engine {
 
-class Material : public Asset, public SpriteEffectProperties {
+class Material : public Asset, public SpriteEffectProperties, public MaterialPropertyTarget {
  public:
   static constexpr std::string_view kTypeName = "Material";
 
@@ -32,12 +34,12 @@ class Material : public Asset, public SpriteEffectProperties {
   // The one material renderers use when given none. Shared: write to copies of it.
   static const std::shared_ptr<Material>& Default();
 
-  void SetFloat(std::string_view property, float value);
-  float GetFloat(std::string_view property) const;
+  void SetFloat(std::string_view property, float value) override;
+  float GetFloat(std::string_view property) const override;
   void SetInt(std::string_view property, int value);
   int GetInt(std::string_view property) const;
-  void SetVector(std::string_view property, Vec4 value);
-  Vec4 GetVector(std::string_view property) const;
+  void SetVector(std::string_view property, Vec4 value) override;
+  Vec4 GetVector(std::string_view property) const override;
   void SetColor(std::string_view property, Color value);
   Color GetColor(std::string_view property) const;
   // True for the shader's own properties.

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/data/project.h"
+#include "engine/display/display.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_noise.h"
 #include "engine/render/light_2d.h"
 #include "engine/render/post_process_volume.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sorting_layers.h"
 #include "engine/render/virtual_camera.h"
 
 namespace engine {
@@ -26,7 +28,20 @@ RenderSystem& RenderSystem::Of(World& world) {
   return *rs;
 }
 
-PixelSize RenderSystem::screenSize() const { return device_ ? device_->Size() : screenSize_; }
+PixelSize RenderSystem::screenSize() { return {Display::screenWidth(), Display::screenHeight()}; }
+
+namespace {
+// Drawing order of a sorting layer; a name the project does not list draws on "Default",
+// reported once per name.
+int LayerOrder(const Project& project, const std::string& name) {
+  int order = project.SortingLayerOrder(name);
+  if (order >= 0) return order;
+  static std::set<std::string, std::less<>> reported;
+  if (reported.insert(name).second)
+    Log::Warning("Sorting layer '" + name + "' is not one of the project's sorting layers; drawing it on Default");
+  return std::max(0, project.SortingLayerOrder("Default"));
+}
+}  // namespace
 
 int RenderSystem::AddDrawer(std::vector<Drawer>& list, int& nextId, ScreenDrawer fn, int order) {
   int id = nextId++;
@@ -80,9 +95,10 @@ void RenderSystem::DrawWorld(RenderDevice& device) {
     const Renderer* renderer;
   };
   std::vector<Item> items;
+  const Project& project = Project::Current();
   for (Renderer* r : world_.FindAll<Renderer>()) {
     if (!r->IsActiveAndEnabled()) continue;
-    items.push_back({SortingLayers::IndexOf(r->sortingLayerName), r->sortingOrder, r->CreationIndex(), r});
+    items.push_back({LayerOrder(project, r->sortingLayerName), r->sortingOrder, r->CreationIndex(), r});
   }
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
@@ -112,6 +128,11 @@ void RenderSystem::RunDrawers(const std::vector<Drawer>& list, RenderDevice& dev
 void RenderSystem::DrawFrame() {
   if (!device_) return;
   RenderDevice& device = *device_;
+  // The screen is what the device draws into.
+  PixelSize drawable = device.Size();
+  if (drawable.width > 0 && drawable.height > 0 &&
+      (drawable.width != Display::screenWidth() || drawable.height != Display::screenHeight()))
+    Display::SetScreenSize(drawable.width, drawable.height);
   Camera* cam = Camera::main();
   device.BeginFrame(cam ? cam->backgroundColor : Color::Black());
   DrawWorld(device);

@@ -32,9 +32,8 @@ class RenderSystem {
   void SetDevice(RenderDevice* device) { device_ = device; }
   RenderDevice* device() const { return device_; }
 
-  // The screen in pixels: the device's drawable size, or the size set for device-less worlds.
-  PixelSize screenSize() const;
-  void SetScreenSize(PixelSize size) { screenSize_ = size; }
+  // The screen in pixels (the display's size; each drawn frame sets it from the device).
+  static PixelSize screenSize();
 
   // Screen-space drawing hooks; the id removes it again.
   int AddCanvasDrawer(ScreenDrawer drawer, int order = 0);
@@ -58,7 +57,6 @@ class RenderSystem {
 
   World& world_;
   RenderDevice* device_ = nullptr;
-  PixelSize screenSize_{540, 960};
   std::vector<Drawer> canvasDrawers_;
   std::vector<Drawer> guiDrawers_;
   int nextDrawerId_ = 1;

@@ -1,13 +1,15 @@
 #include "engine/render/sprite.h"
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/register.h"
+#include "engine/data/assets.h"
 
 namespace engine {
 
@@ -49,13 +51,6 @@ void Sprite::UvCorners(Vec2& lowerLeft, Vec2& upperRight) const {
 }
 
 namespace {
-std::filesystem::path& Root() {
-  static std::filesystem::path root = [] {
-    const char* env = std::getenv("DRAVOLEN_ASSETS");
-    return std::filesystem::path(env && *env ? env : DRAVOLEN_ASSETS_DIR);
-  }();
-  return root;
-}
 std::map<std::string, std::shared_ptr<Sprite>>& Cache() {
   static auto* cache = new std::map<std::string, std::shared_ptr<Sprite>>();
   return *cache;
@@ -94,36 +89,45 @@ bool ReadSideFile(const std::filesystem::path& file, Vec2& pivot, float& ppu, st
 }
 }  // namespace
 
-void SpriteLoader::SetAssetsDir(std::filesystem::path dir) { Root() = std::move(dir); }
-std::filesystem::path SpriteLoader::AssetsDir() { return Root(); }
 void SpriteLoader::ClearCache() { Cache().clear(); }
 
-std::shared_ptr<Sprite> SpriteLoader::Load(const std::string& path) {
+std::shared_ptr<Sprite> SpriteLoader::Load(const std::string& path, std::string* errorOut) {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<Sprite> {
+    if (errorOut)
+      *errorOut = why;
+    else
+      Log::Error("Sprite '" + path + "' could not be loaded: " + why);
+    return nullptr;
+  };
+  if (!Assets::IsSafePath(path)) return fail("the path must stay inside the assets folder");
   auto& cache = Cache();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::filesystem::path file = Root() / path;
+  const std::string key = Assets::Root() + '\n' + path;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::filesystem::path file = Assets::FullPath(path);
   std::string error;
   auto image = LoadImageFile(file, &error);
-  if (!image) {
-    Log::Error("Sprite '" + path + "' could not be loaded: " + error);
-    return nullptr;
-  }
+  if (!image) return fail(error);
   Vec2 pivot{0.5f, 0.5f};
   float ppu = Sprite::kDefaultPixelsPerUnit;
   std::filesystem::path side = file;
   side.replace_extension(".sprite.json");
-  if (!ReadSideFile(side, pivot, ppu, error)) {
-    Log::Error("Sprite '" + path + "' could not be loaded: " + error);
-    return nullptr;
-  }
+  if (!ReadSideFile(side, pivot, ppu, error)) return fail(error);
   auto texture = Texture::FromImage(std::move(*image), file.stem().string());
   auto sprite = Sprite::Create(std::move(texture), pivot, ppu);
   sprite->name = file.stem().string();
   sprite->SetAssetPath(path);
-  cache[path] = sprite;
+  cache[key] = sprite;
   return sprite;
 }
 
-ENGINE_REGISTER(Sprite) { RegisterAsset<Sprite>("Sprite"); }
+ENGINE_REGISTER(Sprite) {
+  RegisterAsset<Sprite>("Sprite");
+  AssetResolvers::Register<Sprite>([](const std::string& path) {
+    std::string error;
+    std::shared_ptr<Sprite> s = SpriteLoader::Load(path, &error);
+    if (!s) throw std::runtime_error(error);
+    return s;
+  });
+}
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 // optional side file "sprites/lata.sprite.json" may give {"pivot": [x, y],
 // "pixelsPerUnit": n}; the pivot is a fraction of the rectangle from its lower-left corner.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,15 +65,14 @@ class Sprite : public Asset {
   float pixelsPerUnit_ = kDefaultPixelsPerUnit;
 };
 
-// Where sprite paths are resolved and the cache of loaded sprites.
+// Sprites by path under the assets folder (engine::Assets::Root), cached by root and path.
+// Scene data's "asset:sprites/x.png" comes through here too.
 class SpriteLoader {
  public:
-  // The assets folder; by default $DRAVOLEN_ASSETS, else the build's assets folder.
-  static void SetAssetsDir(std::filesystem::path dir);
-  static std::filesystem::path AssetsDir();
-  // The sprite at `path` under the assets folder, loaded once; null (with an error logged
-  // naming the file) when it cannot be read. Failures are not cached, so a fixed file loads.
-  static std::shared_ptr<Sprite> Load(const std::string& path);
+  // The sprite at `path`, loaded once; null when it cannot be read, with the reason in
+  // `error`, or logged as an error naming the file when `error` is null. Failures are not
+  // cached, so a fixed file loads.
+  static std::shared_ptr<Sprite> Load(const std::string& path, std::string* error = nullptr);
   static void ClearCache();
 };
 

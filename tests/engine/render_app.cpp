@@ -64,16 +64,16 @@ TEST_F(AppRun, ScreenshotShowsTheSceneSprites) {
   ASSERT_TRUE(img) << error;
   EXPECT_EQ(img->width, 540);
   EXPECT_EQ(img->height, 960);
-  // Not one flat colour: the background and several sprite colours.
-  int saturatedRed = 0, saturatedBlue = 0;
-  for (int y = 0; y < img->height; y += 4)
-    for (int x = 0; x < img->width; x += 4) {
+  // The light dirt field with the characters on it: their red clothes and dark outlines.
+  int red = 0, dark = 0;
+  for (int y = 0; y < img->height; y += 2)
+    for (int x = 0; x < img->width; x += 2) {
       const uint8_t* p = img->Pixel(x, y);
-      if (p[0] > 180 && p[1] < 90 && p[2] < 90) ++saturatedRed;
-      if (p[2] > 180 && p[0] < 110) ++saturatedBlue;
+      if (p[0] > 170 && p[1] < 90 && p[2] < 100) ++red;
+      if (p[0] < 70 && p[1] < 70 && p[2] < 70) ++dark;
     }
-  EXPECT_GT(saturatedRed, 50);
-  EXPECT_GT(saturatedBlue, 50);
+  EXPECT_GT(red, 100);
+  EXPECT_GT(dark, 100);
 
   // A run that ends before the screenshot's time says so and fails.
   fs::path late = dir / "late.png";

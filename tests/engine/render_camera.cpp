@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/display/display.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_noise.h"
 #include "engine/render/camera_target_group.h"
@@ -20,11 +21,12 @@ constexpr double kFrame = 1.0 / 60.0;
 class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RenderSystem::Of(world).SetScreenSize({540, 960});
+    Display::SetScreenSize(540, 960);
     auto* o = world.CreateObject("Main Camera");
     o->transform().SetPosition({0, 0, -10});
     camera = o->AddComponent<Camera>();
   }
+  void TearDown() override { Display::Reset(); }
   SceneObject* At(const char* name, Vec3 p) {
     auto* o = world.CreateObject(name);
     o->transform().SetPosition(p);
@@ -56,7 +58,7 @@ TEST_F(CameraTest, ScreenAndWorldConvertBothWays) {
     EXPECT_NEAR(back.z, s.z, 1e-5f);
   }
   // A resized screen changes the aspect, and the width shown with it.
-  RenderSystem::Of(world).SetScreenSize({1000, 500});
+  Display::SetScreenSize(1000, 500);
   EXPECT_FLOAT_EQ(camera->aspect(), 2.0f);
   EXPECT_FLOAT_EQ(camera->ScreenToWorldPoint({1000, 500, 0}).x, 3 + 8);
 }

@@ -7,13 +7,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/data/project.h"
 #include "engine/render/camera.h"
 #include "engine/render/light_2d.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/post_process_volume.h"
 #include "engine/render/recording_device.h"
 #include "engine/render/render_system.h"
-#include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
 
 using namespace engine;
@@ -29,13 +29,19 @@ std::shared_ptr<Sprite> BoxSprite(int w = 100, int h = 50) {
 class DrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SortingLayers::Set({"Background", "Default", "Foreground"});
+    saved = Project::Current();
+    Project p;
+    std::string error;
+    ASSERT_TRUE(Project::Parse(R"({"tags": ["Untagged"], "layers": ["Default"], "firstScene": "Test",
+                                  "sortingLayers": ["Background", "Default", "Foreground"]})", "test", p, error))
+        << error;
+    Project::SetCurrent(p);
     RenderSystem::Of(world).SetDevice(&device);
     auto* cam = world.CreateObject("Main Camera");
     cam->transform().SetPosition({0, 0, -10});
     camera = cam->AddComponent<Camera>();
   }
-  void TearDown() override { SortingLayers::Set({"Default"}); }
+  void TearDown() override { Project::SetCurrent(saved); }
 
   SpriteRenderer* Add(const std::string& name, const std::string& layer, int order, Vec3 pos = {}) {
     auto* o = world.CreateObject(name);
@@ -58,6 +64,7 @@ class DrawingTest : public ::testing::Test {
     return nullptr;
   }
 
+  Project saved;
   World world;
   RecordingDevice device{{540, 960}};
   Camera* camera = nullptr;

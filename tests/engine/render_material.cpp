@@ -10,6 +10,7 @@
 #include "engine/render/recording_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
 
 using namespace engine;
 
@@ -114,6 +115,20 @@ TEST_F(MaterialTest, CopiesOfATemplateShareUntilOneTakesItsOwn) {
   EXPECT_FALSE(three->HasOwnMaterial());
   three->material()->SetFloat("_HsvBright", 0.5f);
   EXPECT_FLOAT_EQ(one->material()->GetFloat("_HsvBright"), 1.83f);
+}
+
+TEST_F(MaterialTest, TweensDriveTheDrawnValueOfAnOwnMaterial) {
+  auto* arrow = Add("arrow", nullptr);
+  auto m = arrow->material();
+  m->SetFloat("_FadeAmount", 1.0f);
+  TweenHandle t = Tween::MaterialFloat(arrow, m, "_FadeAmount", 0.0f, 0.5f);
+  for (int i = 0; i < 15; ++i) world.RunFrame(1.0 / 60);
+  float mid = Drawn(arrow).fadeAmount;
+  EXPECT_GT(mid, 0.0f);
+  EXPECT_LT(mid, 1.0f);
+  for (int i = 0; i < 30; ++i) world.RunFrame(1.0 / 60);
+  EXPECT_FALSE(t.IsActive());
+  EXPECT_FLOAT_EQ(Drawn(arrow).fadeAmount, 0.0f);
 }
 
 TEST(MaterialProperties, EveryPropertyByName) {

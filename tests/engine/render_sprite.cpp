@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "engine/data/assets.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -24,12 +26,12 @@ class SpriteFiles : public ::testing::Test {
            ("dravolen_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root / "sprites");
-    saved = SpriteLoader::AssetsDir();
-    SpriteLoader::SetAssetsDir(root);
+    saved = Assets::Root();
+    Assets::SetRoot(root.string());
     SpriteLoader::ClearCache();
   }
   void TearDown() override {
-    SpriteLoader::SetAssetsDir(saved);
+    Assets::SetRoot(saved.string());
     SpriteLoader::ClearCache();
     fs::remove_all(root);
   }
@@ -114,6 +116,41 @@ TEST_F(SpriteFiles, BadFilesFailWithAMessageNamingThem) {
   WritePicture("sprites/missing.png", 2, 2);
   EXPECT_NE(LoadSprite("sprites/missing.png"), nullptr);
   EXPECT_NE(TypeRegistry::Get().Find("Sprite"), nullptr);
+}
+
+TEST_F(SpriteFiles, SceneDataLoadsSpritesThroughTheSameCache) {
+  WritePicture("sprites/lata.png", 40, 20);
+  World world;
+  std::string error;
+  auto s = Assets::Load<Sprite>("sprites/lata.png", &error);
+  ASSERT_NE(s, nullptr) << error;
+  EXPECT_EQ(s, LoadSprite("sprites/lata.png"));
+  EXPECT_EQ(Assets::Load<Sprite>("sprites/none.png", &error), nullptr);
+  EXPECT_NE(error.find("sprites/none.png"), std::string::npos) << error;
+  Log::Capture cap;
+  EXPECT_EQ(LoadSprite("../outside.png"), nullptr);
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "inside the assets folder"));
+}
+
+TEST_F(SpriteFiles, AnimatorShowsItsFramesOnTheSpriteRenderer) {
+  WritePicture("sprites/run_0.png", 8, 8);
+  WritePicture("sprites/run_1.png", 8, 8);
+  auto controller = std::make_shared<AnimatorController>();
+  AnimatorState run;
+  run.name = "Run";
+  run.frames = {LoadSprite("sprites/run_0.png"), LoadSprite("sprites/run_1.png")};
+  run.frameRate = 10.0f;
+  controller->states = {run};
+  controller->defaultState = "Run";
+  World world;
+  auto* o = world.CreateObject("runner");
+  auto* r = o->AddComponent<SpriteRenderer>();
+  auto* a = o->AddComponent<Animator>();
+  a->controller = controller;
+  world.RunFrame(0.01);
+  EXPECT_EQ(r->sprite, run.frames[0]);
+  world.RunFrame(0.1);
+  EXPECT_EQ(r->sprite, run.frames[1]);
 }
 
 TEST(SpriteRects, UvCornersOfARectangleOfATexture) {

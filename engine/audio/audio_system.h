@@ -1,0 +1,34 @@
+#pragma once
+// A World's share of audio: once a frame it lets the device's clock run, sends source
+// field changes to their voices, and sets each bus's low-pass filter from the filter
+// components. Installed into every World by the audio module.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace engine {
+
+class World;
+
+class AudioSystem {
+ public:
+  explicit AudioSystem(World& world) : world_(world) {}
+  ~AudioSystem();
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  // The per-frame work, in frame order.
+  void AdvanceDevice();
+  void SyncSources();
+  // Sets every bus's filter from the live filter components (sources call it before
+  // starting a voice, so a voice never starts unfiltered on a filtered bus).
+  void SyncBusFilters();
+
+ private:
+  World& world_;
+  std::map<std::string, float> sentCutoffs_;  // buses this world filters, as sent
+  uint64_t deviceSerial_ = 0;
+};
+
+}  // namespace engine

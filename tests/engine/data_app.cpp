@@ -1,0 +1,78 @@
+// The app runs a scene from its file, and refuses a bad one with the loader's message.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/data/assets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AppRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+AppRun RunApp(const std::string& args, const fs::path& outFile) {
+  std::string cmd = std::string("'") + DRAVOLEN_APP_PATH + "' " + args + " > '" + outFile.string() + "' 2>&1";
+  int status = std::system(cmd.c_str());
+  AppRun r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(outFile);
+  r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return r;
+}
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+  text.replace(at, from.size(), to);
+  std::ofstream(file, std::ios::trunc) << text;
+}
+
+class AppScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dravolen_app_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "assets");
+    const fs::path src = engine::Assets::Root();
+    fs::copy_file(src / "project.json", dir_ / "assets" / "project.json");
+    for (const char* folder : {"scenes", "templates", "data"})
+      if (fs::exists(src / folder)) fs::copy(src / folder, dir_ / "assets" / folder, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Args() const { return "--headless --assets '" + (dir_ / "assets").string() + "' --scene Demo --frames 60"; }
+  fs::path dir_;
+};
+
+TEST_F(AppScene, RunsTheSceneFromItsFile) {
+  AppRun r = RunApp(Args(), dir_ / "out.txt");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  // The demo's timer fires its scene-bound listener half a second in.
+  EXPECT_NE(r.output.find("Demo counter: 10"), std::string::npos) << r.output;
+}
+
+TEST_F(AppScene, MisspeltFieldFailsNamingFileAndField) {
+  Replace(dir_ / "assets" / "scenes" / "Demo.json", "\"degreesPerSecond\": 180", "\"degreesPerSecnd\": 180");
+  AppRun r = RunApp(Args(), dir_ / "out.txt");
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("scenes/Demo.json: objects[1].children[0].components[0].fields.degreesPerSecnd: "
+                          "unknown field \"degreesPerSecnd\" of DemoSpinner"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("Demo counter"), std::string::npos) << r.output;  // nothing of it ran
+}
+
+}  // namespace
