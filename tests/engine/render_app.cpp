@@ -54,6 +54,12 @@ TEST_F(AppRun, HeadlessFramesAndFailures) {
   EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
 
+TEST_F(AppRun, TermSignalEndsTheRunAndKeepsTheStore) {
+  // A run without --frames goes on until told to stop; SIGTERM stops it cleanly, saving.
+  EXPECT_EQ(Run("--headless", "timeout --preserve-status -s TERM 1"), 0) << Stderr();
+  EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
+}
+
 TEST_F(AppRun, ScreenshotShowsTheSceneSprites) {
   fs::path shot = dir / "shot.png";
   int code = Run("--scene RenderDemo --screenshot '" + shot.string() + "' --at 1", WindowEnv());
