@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/backend/app_backend.h"
+#include "engine/cloud/services.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -44,6 +45,10 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   Prefs::InstallQuitSignalHandlers();
   std::filesystem::path dataDir = o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
   if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
+  // The local cloud store lives beside the preferences.
+  cloud::Settings cloudSettings;
+  cloudSettings.dataDir = dataDir;
+  cloud::Services::Configure(std::move(cloudSettings));
   if (o.seed) Random::Seed(*o.seed);
   if (!o.assetsDir.empty()) Assets::SetRoot(o.assetsDir);
   std::string projectError;
