@@ -1,10 +1,16 @@
 #include "engine/anim/animator.h"
 #include "engine/core/register.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
-// Showing the frame on the object's sprite renderer comes with the renderer.
-void Animator::ApplySprite() {}
+// The frame shows on the object's sprite renderer; a state without frames leaves it as it is.
+void Animator::ApplySprite() {
+  std::shared_ptr<Sprite> frame = currentSprite();
+  if (!frame) return;
+  if (auto* r = GetComponent<SpriteRenderer>()) r->sprite = std::move(frame);
+}
 
 ENGINE_REGISTER(AnimatorStates) {
   RegisterRecord<AnimatorState>("AnimatorState")

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/register.h"
+#include "engine/data/assets.h"
 
 namespace engine {
 
@@ -41,8 +43,7 @@ void Resources::SetRoot(std::filesystem::path root) { SetRootSlot() = std::move(
 
 std::filesystem::path Resources::Root() {
   if (!SetRootSlot().empty()) return SetRootSlot();
-  if (const char* env = std::getenv("DRAVOLEN_ASSETS"); env != nullptr && *env != '\0') return env;
-  return DRAVOLEN_ASSETS_DIR;
+  return Assets::Root();
 }
 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view resourceName) {
@@ -72,6 +73,18 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view resourceNam
   clip->name = std::string(fileName);
   clip->SetAssetPath(file.lexically_relative(root).generic_string());
   return clip;
+}
+
+// Scene data names clips as "asset:audio/music/endless_theme.wav".
+ENGINE_REGISTER(AudioClipResolver) {
+  AssetResolvers::Register<AudioClip>([](const std::string& path) {
+    std::string error;
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(Assets::FullPath(path), error);
+    if (!clip) throw std::runtime_error(error);
+    clip->name = std::filesystem::path(path).stem().string();
+    clip->SetAssetPath(path);
+    return clip;
+  });
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -237,6 +238,8 @@ class SceneManager {
  public:
   static void LoadScene(const std::string& name) { World::Current()->RequestLoadScene(name); }
   static const std::string& ActiveSceneName() { return World::Current()->ActiveSceneName(); }
+  // Raised after every scene load of every world, once the new scene has woken.
+  static inline Event<const SceneInfo&, LoadSceneMode> sceneLoaded;
 };
 
 }  // namespace engine

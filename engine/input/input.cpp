@@ -32,7 +32,7 @@ struct TouchEvent {
 struct TextEvent {
   std::string text;
 };
-using Event = std::variant<KeyEvent, MouseMove, MouseButton, TouchEvent, TextEvent>;
+using InputEvent = std::variant<KeyEvent, MouseMove, MouseButton, TouchEvent, TextEvent>;
 
 struct State {
   std::array<bool, kKeys> held{};
@@ -45,7 +45,7 @@ struct State {
   std::array<bool, kButtons> buttonUp{};
   std::vector<Touch> touches;
   std::string text;
-  std::vector<Event> queue;
+  std::vector<InputEvent> queue;
 };
 
 State& S() {
@@ -124,9 +124,9 @@ void Input::BeginFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
   }
-  std::vector<Event> queue;
+  std::vector<InputEvent> queue;
   queue.swap(s.queue);
-  for (const Event& e : queue) {
+  for (const InputEvent& e : queue) {
     if (auto* k = std::get_if<KeyEvent>(&e)) {
       if (k->key == KeyCode::None || k->key >= KeyCode::Count) continue;
       size_t i = Index(k->key);

@@ -1,0 +1,135 @@
+#include "engine/app/app_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/audio/audio.h"
+#include "engine/backend/app_backend.h"
+#include "engine/cloud/services.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "engine/data/project.h"
+#include "engine/display/display.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+namespace {
+constexpr double kFixedFrame = 1.0 / 60.0;
+constexpr double kMaxFrame = 1.0 / 3.0;
+
+int Fail(int code, const std::string& why) {
+  std::fprintf(stderr, "dravolen: %s\n", why.c_str());
+  return code;
+}
+
+// With a vsync count the swap waits for the blank; without one, a target frame rate is
+// waited out by the app and -1 leaves the pace to the platform (every blank).
+int SwapInterval() {
+  if (Display::vSyncCount() > 0) return Display::vSyncCount();
+  return Display::targetFrameRate() > 0 ? 0 : 1;
+}
+double FrameSeconds() {
+  return Display::vSyncCount() == 0 && Display::targetFrameRate() > 0 ? 1.0 / Display::targetFrameRate() : 0.0;
+}
+}  // namespace
+
+int RunApp(const AppOptions& o, const AppSetup& setup) {
+  if (o.headless && !o.screenshotPath.empty())
+    return Fail(2, "--screenshot needs a window to draw in; it cannot be used with --headless");
+
+  Prefs::InstallQuitSignalHandlers();
+  std::filesystem::path dataDir = o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
+  if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
+  // The local cloud store lives beside the preferences.
+  cloud::Settings cloudSettings;
+  cloudSettings.dataDir = dataDir;
+  cloud::Services::Configure(std::move(cloudSettings));
+  if (o.seed) Random::Seed(*o.seed);
+  if (!o.assetsDir.empty()) Assets::SetRoot(o.assetsDir);
+  std::string projectError;
+  if (!Project::Load(&projectError)) return Fail(1, projectError);
+
+  std::unique_ptr<AppBackend> backend;
+  if (o.headless) {
+    backend = MakeHeadlessBackend({o.windowWidth, o.windowHeight});
+    Display::SetScreenSize(o.windowWidth, o.windowHeight);
+    Audio::UseHeadless();
+  } else {
+    std::string error;
+    WindowOptions wo;
+    wo.width = o.windowWidth;
+    wo.height = o.windowHeight;
+    wo.fullscreen = o.fullscreen;
+    backend = OpenWindowBackend(wo, &error);
+    if (!backend) return Fail(1, error + " (use --headless to run without a window)");
+    Audio::UseOpenAL();
+  }
+  struct AudioShutdown {
+    ~AudioShutdown() { Audio::Shutdown(); }
+  } audioShutdown;
+
+  int code = 0;
+  {
+    World world;
+    RenderSystem::Of(world).SetDevice(&backend->device());
+    if (setup.prepareWorld) setup.prepareWorld(world);
+    backend->DescribeDisplay();
+    std::string scene = !o.scene.empty() ? o.scene : Project::Current().firstScene();
+    if (scene.empty()) scene = setup.firstScene;
+    if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
+    // The loader has logged why; a game that cannot show its first scene has nothing to run.
+    if (!world.LoadSceneNow(scene)) return Fail(1, "the first scene '" + scene + "' could not be loaded");
+
+    bool isShotWritten = false;
+    const bool fixedSteps = o.headless || !o.screenshotPath.empty();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::time_point nextDue = last;
+    for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+      backend->PollEvents();
+      if (backend->IsCloseRequested() || Prefs::QuitRequested()) break;
+      backend->DescribeDisplay();
+
+      Clock::time_point now = Clock::now();
+      double real = std::chrono::duration<double>(now - last).count();
+      last = now;
+      double dt = fixedSteps ? kFixedFrame : std::min(real, kMaxFrame);
+      if (frame == 0 && !fixedSteps) dt = kFixedFrame;
+      world.RunFrame(dt, fixedSteps ? dt : real);
+
+      if (!o.screenshotPath.empty() && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
+        Image shot;
+        std::string error;
+        if (!backend->device().ReadPixels(shot)) {
+          code = Fail(1, "could not read the frame's pixels for the screenshot");
+        } else if (!WritePng(o.screenshotPath, shot, &error)) {
+          code = Fail(1, "could not write the screenshot: " + error);
+        }
+        isShotWritten = code == 0;
+        break;
+      }
+
+      backend->SetSwapInterval(fixedSteps ? 0 : SwapInterval());
+      backend->Present();
+      if (double each = FrameSeconds(); each > 0.0 && !fixedSteps) {
+        nextDue += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(each));
+        Clock::time_point after = Clock::now();
+        if (nextDue < after - std::chrono::milliseconds(100)) nextDue = after;  // far behind: don't race
+        std::this_thread::sleep_until(nextDue);
+      } else {
+        nextDue = Clock::now();
+      }
+    }
+    if (!o.screenshotPath.empty() && !isShotWritten && code == 0)
+      code = Fail(1, "the run stopped before the screenshot's time; nothing was written");
+  }
+  Prefs::Save();
+  return code;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/backend/app_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/backend/gl_device.h"
+#include "engine/backend/sdl_input.h"
+#include "engine/display/display.h"
+#include "engine/render/recording_device.h"
+
+namespace engine {
+
+namespace {
+class WindowBackend : public AppBackend {
+ public:
+  std::unique_ptr<GlWindow> window;
+  std::unique_ptr<GlDevice> gl;
+  int swapInterval = -1;
+
+  ~WindowBackend() override {
+    gl.reset();  // before the context goes
+    window.reset();
+  }
+  RenderDevice& device() override { return *gl; }
+  void PollEvents() override { window->PollEvents(); }
+  bool IsCloseRequested() const override { return window->IsCloseRequested(); }
+  void Present() override { window->Swap(); }
+  void SetSwapInterval(int interval) override {
+    if (interval == swapInterval) return;
+    swapInterval = interval;
+    window->SetSwapInterval(interval);
+  }
+  bool HasWindow() const override { return true; }
+  void DescribeDisplay() override {
+    PixelSize s = window->DrawableSize();
+    if (s.width > 0 && s.height > 0) Display::SetScreenSize(s.width, s.height);
+    if (isModesKnown) return;
+    isModesKnown = true;
+    int index = SDL_GetWindowDisplayIndex(window->sdlWindow());
+    std::vector<DisplayMode> modes;
+    for (int i = 0, n = SDL_GetNumDisplayModes(index < 0 ? 0 : index); i < n; ++i) {
+      SDL_DisplayMode m;
+      if (SDL_GetDisplayMode(index < 0 ? 0 : index, i, &m) != 0) continue;
+      modes.push_back({m.w, m.h, RefreshRate{static_cast<uint32_t>(m.refresh_rate > 0 ? m.refresh_rate : 60), 1}});
+    }
+    if (!modes.empty()) Display::SetDisplayModes(std::move(modes));
+  }
+  bool isModesKnown = false;
+};
+
+class HeadlessBackend : public AppBackend {
+ public:
+  explicit HeadlessBackend(PixelSize s) : recorder(s) {}
+  RecordingDevice recorder;
+  RenderDevice& device() override { return recorder; }
+  void PollEvents() override {}
+  bool IsCloseRequested() const override { return false; }
+  void Present() override {}
+  void SetSwapInterval(int) override {}
+  bool HasWindow() const override { return false; }
+};
+}  // namespace
+
+std::unique_ptr<AppBackend> OpenWindowBackend(const WindowOptions& options, std::string* error) {
+  auto b = std::make_unique<WindowBackend>();
+  b->window = GlWindow::Open(options, error);
+  if (!b->window) return nullptr;
+  GlWindow* w = b->window.get();
+  b->gl = GlDevice::Create([w] { return w->DrawableSize(); }, error);
+  if (!b->gl) return nullptr;
+  w->AddEventHandler([w](const SDL_Event& e) { FeedSdlInputEvent(e, w->sdlWindow()); });
+  return b;
+}
+
+std::unique_ptr<AppBackend> MakeHeadlessBackend(PixelSize size) { return std::make_unique<HeadlessBackend>(size); }
+
+}  // namespace engine

@@ -1,0 +1,539 @@
+#include "engine/backend/gl_device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFloatsPerVertex = 23;
+// Uploads use a unit no batch samples from, so a pending batch keeps its textures.
+constexpr int kUploadUnit = 8;
+
+const char* kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aFxA;
+layout(location = 5) in vec4 aFxB;
+layout(location = 6) in vec2 aTilt;
+layout(location = 7) in vec3 aTex;  // slot, texel width, texel height
+uniform vec4 uView;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vFxA;
+out vec4 vFxB;
+out vec2 vTilt;
+flat out int vSlot;
+out vec2 vTexel;
+void main() {
+  vSlot = int(aTex.x + 0.5);
+  vTexel = aTex.yz;
+  vUv = aUv;
+  vLocal = aLocal;
+  vColor = aColor;
+  vFxA = aFxA;
+  vFxB = aFxB;
+  vTilt = aTilt;
+  gl_Position = vec4(aPos * uView.xy + uView.zw, 0.0, 1.0);
+}
+)";
+
+// Textures hold premultiplied colour; the effects work on straight colour and the result
+// goes out premultiplied again. Every effect at its neutral value leaves the texel as is.
+const char* kSpriteFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex[8];
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vFxA;  // saturation, brightness, outline alpha, fade amount
+in vec4 vFxB;  // ghost blend, negative amount, shine location
+in vec2 vTilt;
+flat in int vSlot;
+in vec2 vTexel;
+out vec4 oColor;
+// Sampler arrays take constant indices only. The slot is flat, the same for every fragment
+// of a quad, so the branch is uniform and implicit derivatives stay defined.
+vec4 Sample(vec2 uv) {
+  switch (vSlot) {
+    case 0: return texture(uTex[0], uv);
+    case 1: return texture(uTex[1], uv);
+    case 2: return texture(uTex[2], uv);
+    case 3: return texture(uTex[3], uv);
+    case 4: return texture(uTex[4], uv);
+    case 5: return texture(uTex[5], uv);
+    case 6: return texture(uTex[6], uv);
+    default: return texture(uTex[7], uv);
+  }
+}
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+float Hash(vec2 p) {
+  p = fract(p * vec2(123.34, 456.21));
+  p += dot(p, p + 45.32);
+  return fract(p.x * p.y);
+}
+void main() {
+  vec4 t = Sample(vUv);
+  float a = t.a;
+  // The tint comes first, so the effects act on the colour the sprite is shown in.
+  vec3 rgb = (a > 0.0 ? t.rgb / a : vec3(0.0)) * vColor.rgb;
+  a *= vColor.a;
+  if (vFxA.x != 1.0 || vFxA.y != 1.0) {
+    float grey = dot(rgb, kLuma);
+    rgb = clamp(mix(vec3(grey), rgb, vFxA.x) * vFxA.y, 0.0, 1.0);
+  }
+  if (vFxB.y > 0.0) rgb = mix(rgb, vec3(1.0) - rgb, vFxB.y);
+  if (vFxB.z > 0.0 && vFxB.z < 1.0) {
+    float centre = -0.25 + 1.5 * vFxB.z;
+    float d = abs((vLocal.x + vLocal.y) * 0.5 - centre);
+    rgb = min(rgb + vec3(0.6) * (1.0 - smoothstep(0.0, 0.12, d)), vec3(1.0));
+  }
+  if (vTilt != vec2(0.0)) {
+    rgb = min(rgb + vec3(0.35) * clamp(dot(vLocal * 2.0 - 1.0, vTilt), 0.0, 1.0), vec3(1.0));
+  }
+  if (vFxB.x > 0.0) {
+    float g = dot(rgb, kLuma);
+    rgb = mix(rgb, clamp(vec3(0.55, 0.8, 1.0) * (0.5 + g), 0.0, 1.0), vFxB.x);
+    a *= 1.0 - 0.55 * vFxB.x;
+  }
+  vec3 premul = rgb * a;
+  float alpha = a;
+  if (vFxA.z > 0.0) {
+    vec2 dx = vec2(vTexel.x * 2.0, 0.0), dy = vec2(0.0, vTexel.y * 2.0);
+    float n = max(max(Sample(vUv + dx).a, Sample(vUv - dx).a), max(Sample(vUv + dy).a, Sample(vUv - dy).a));
+    n = max(n, max(max(Sample(vUv + dx + dy).a, Sample(vUv - dx - dy).a),
+                   max(Sample(vUv + dx - dy).a, Sample(vUv - dx + dy).a)));
+    float o = clamp(n - t.a, 0.0, 1.0) * clamp(vFxA.z, 0.0, 1.0) * vColor.a;
+    premul += vec3(1.0) * o * (1.0 - alpha);
+    alpha += o * (1.0 - alpha);
+  }
+  if (vFxA.w > 0.0 && Hash(floor(vLocal * 48.0)) < vFxA.w) discard;
+  if (alpha <= 0.002) discard;
+  oColor = vec4(premul, alpha);
+}
+)";
+
+const char* kPostVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPostFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uScene;
+uniform float uVignette;
+uniform vec4 uVignetteColor;
+uniform float uSaturation;
+uniform vec4 uTint;
+in vec2 vUv;
+out vec4 oColor;
+void main() {
+  vec3 c = texture(uScene, vUv).rgb;
+  if (uSaturation != 0.0) {
+    float g = dot(c, vec3(0.299, 0.587, 0.114));
+    c = clamp(mix(vec3(g), c, 1.0 + uSaturation), 0.0, 1.0);
+  }
+  c *= uTint.rgb;
+  if (uVignette > 0.0) {
+    float d = length(vUv - 0.5) * 1.41421356;
+    c = mix(c, uVignetteColor.rgb, smoothstep(0.35, 1.0, d) * uVignette);
+  }
+  oColor = vec4(c, 1.0);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("shaders do not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GLenum StencilFunc(int comp) {
+  switch (comp) {
+    case 1: return GL_NEVER;
+    case 2: return GL_LESS;
+    case 3: return GL_EQUAL;
+    case 4: return GL_LEQUAL;
+    case 5: return GL_GREATER;
+    case 6: return GL_NOTEQUAL;
+    case 7: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<GlDevice> GlDevice::Create(std::function<PixelSize()> drawableSize, std::string* error) {
+  std::unique_ptr<GlDevice> d(new GlDevice());
+  d->drawableSize_ = std::move(drawableSize);
+  if (!d->Init(error)) return nullptr;
+  return d;
+}
+
+bool GlDevice::Init(std::string* error) {
+  spriteProgram_ = Link(kSpriteVertex, kSpriteFragment, error);
+  if (!spriteProgram_) return false;
+  postProgram_ = Link(kPostVertex, kPostFragment, error);
+  if (!postProgram_) return false;
+  uView_ = glGetUniformLocation(spriteProgram_, "uView");
+  glUseProgram(spriteProgram_);
+  for (int i = 0; i < kTextureSlots; ++i) {
+    std::string name = "uTex[" + std::to_string(i) + "]";
+    glUniform1i(glGetUniformLocation(spriteProgram_, name.c_str()), i);
+  }
+  uScene_ = glGetUniformLocation(postProgram_, "uScene");
+  uVignette_ = glGetUniformLocation(postProgram_, "uVignette");
+  uVignetteColor_ = glGetUniformLocation(postProgram_, "uVignetteColor");
+  uSaturation_ = glGetUniformLocation(postProgram_, "uSaturation");
+  uTint_ = glGetUniformLocation(postProgram_, "uTint");
+
+  glGenVertexArrays(1, &vao_);
+  glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const GLsizei stride = kFloatsPerVertex * sizeof(float);
+  const int sizes[] = {2, 2, 2, 4, 4, 4, 2, 3};
+  size_t offset = 0;
+  for (GLuint i = 0; i < 8; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[i]);
+  }
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_.name);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, white_.name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    if (error) *error = "OpenGL error " + std::to_string(e) + " while setting up";
+    return false;
+  }
+  return true;
+}
+
+GlDevice::~GlDevice() {
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
+  if (white_.name) glDeleteTextures(1, &white_.name);
+  if (fboColor_) glDeleteTextures(1, &fboColor_);
+  if (fboDepthStencil_) glDeleteRenderbuffers(1, &fboDepthStencil_);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (spriteProgram_) glDeleteProgram(spriteProgram_);
+  if (postProgram_) glDeleteProgram(postProgram_);
+}
+
+void GlDevice::FreeReleasedTextures() {
+  for (uint64_t id : Texture::TakeReleased()) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) continue;
+    glDeleteTextures(1, &it->second.name);
+    textures_.erase(it);
+  }
+}
+
+GlDevice::TextureInfo GlDevice::TextureFor(const Texture* t) {
+  if (!t || t->image().IsEmpty()) return white_;
+  if (auto it = textures_.find(t->id()); it != textures_.end()) return it->second;
+  // Premultiplied, so filtering never bleeds the colour of transparent texels.
+  const Image& img = t->image();
+  std::vector<uint8_t> px(img.rgba.size());
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    unsigned a = img.rgba[i + 3];
+    px[i] = static_cast<uint8_t>((img.rgba[i] * a + 127) / 255);
+    px[i + 1] = static_cast<uint8_t>((img.rgba[i + 1] * a + 127) / 255);
+    px[i + 2] = static_cast<uint8_t>((img.rgba[i + 2] * a + 127) / 255);
+    px[i + 3] = static_cast<uint8_t>(a);
+  }
+  TextureInfo info{0, img.width, img.height};
+  glGenTextures(1, &info.name);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, info.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  textures_[t->id()] = info;
+  return info;
+}
+
+int GlDevice::SlotFor(const TextureInfo& t) {
+  for (int i = 0; i < slotCount_; ++i)
+    if (slots_[i] == t.name) return i;
+  if (slotCount_ == kTextureSlots) FlushBatch();
+  int slot = slotCount_++;
+  slots_[slot] = t.name;
+  glActiveTexture(GL_TEXTURE0 + slot);
+  glBindTexture(GL_TEXTURE_2D, t.name);
+  return slot;
+}
+
+void GlDevice::EnsureTarget(PixelSize size) {
+  if (fbo_ && fboSize_ == size) return;
+  if (!fbo_) {
+    glGenFramebuffers(1, &fbo_);
+    glGenTextures(1, &fboColor_);
+    glGenRenderbuffers(1, &fboDepthStencil_);
+  }
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, fboColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, fboDepthStencil_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.width, size.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepthStencil_);
+  fboSize_ = size;
+}
+
+void GlDevice::BeginFrame(Color clear) {
+  FreeReleasedTextures();
+  frameSize_ = Size();
+  if (frameSize_.width <= 0 || frameSize_.height <= 0) frameSize_ = {1, 1};
+  drawCalls_ = 0;
+  EnsureTarget(frameSize_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, frameSize_.width, frameSize_.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilMask(0xFF);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(spriteProgram_);
+  glBindVertexArray(vao_);
+  slotCount_ = 0;
+  stencil_ = StencilState{};
+  inWorld_ = true;
+  SetView({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+}
+
+void GlDevice::SetView(const ViewRect& v) {
+  FlushBatch();
+  float w = v.right - v.left, h = v.top - v.bottom;
+  float sx = w != 0.0f ? 2.0f / w : 0.0f, sy = h != 0.0f ? 2.0f / h : 0.0f;
+  glUseProgram(spriteProgram_);
+  glUniform4f(uView_, sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
+}
+
+void GlDevice::UseStencil(const StencilState& s) {
+  if (s == stencil_) return;
+  FlushBatch();
+  stencil_ = s;
+  bool always = s.comp <= 0 || s.comp >= 8;
+  if (always && s.write == StencilWrite::Keep) {
+    glDisable(GL_STENCIL_TEST);
+  } else {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(always ? GL_ALWAYS : StencilFunc(s.comp), s.ref, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, s.write == StencilWrite::Replace ? GL_REPLACE : GL_KEEP);
+  }
+  GLboolean c = s.colorWrite ? GL_TRUE : GL_FALSE;
+  glColorMask(c, c, c, c);
+}
+
+void GlDevice::FlushBatch() {
+  if (vertices_.empty()) {
+    slotCount_ = 0;
+    return;
+  }
+  size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
+  if (quads > iboQuads_) {
+    size_t n = std::max<size_t>(quads, 1024);
+    std::vector<uint32_t> idx(n * 6);
+    for (size_t q = 0; q < n; ++q) {
+      uint32_t b = static_cast<uint32_t>(q * 4);
+      uint32_t* o = &idx[q * 6];
+      o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    iboQuads_ = n;
+  }
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  vertices_.clear();
+  slotCount_ = 0;
+}
+
+void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
+                        int slot, const TextureInfo& tex) {
+  const float texel[2] = {1.0f / static_cast<float>(tex.width), 1.0f / static_cast<float>(tex.height)};
+  static const Vec2 kLocal[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const float v[kFloatsPerVertex] = {pos[i].x, pos[i].y, uv[i].x, uv[i].y, kLocal[i].x, kLocal[i].y,
+                                       color.r, color.g, color.b, color.a,
+                                       fx.hsvSaturation, fx.hsvBright, fx.outlineAlpha, fx.fadeAmount,
+                                       fx.ghostBlend, fx.negativeAmount, fx.shineLocation, 0.0f,
+                                       fx.rotation.x, fx.rotation.y,
+                                       static_cast<float>(slot), texel[0], texel[1]};
+    vertices_.insert(vertices_.end(), v, v + kFloatsPerVertex);
+  }
+}
+
+void GlDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
+  for (const SpriteDraw& s : sprites) {
+    UseStencil({s.effects.stencilComp, s.stencilRef, s.stencilWrite, s.colorWrite});
+    TextureInfo tex = TextureFor(s.texture);
+    int slot = SlotFor(tex);
+    const Vec2 uv[4] = {s.uvLowerLeft, {s.uvUpperRight.x, s.uvLowerLeft.y}, s.uvUpperRight,
+                        {s.uvLowerLeft.x, s.uvUpperRight.y}};
+    PushQuad(s.corners, uv, s.color, s.effects, slot, tex);
+  }
+}
+
+void GlDevice::DrawLine(const LineDraw& line) {
+  if (line.points.size() < 2) return;
+  UseStencil(StencilState{});
+  int slot = SlotFor(white_);
+  const SpriteEffectProperties neutral;
+  const Vec2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+  float half = line.width * 0.5f;
+  size_t n = line.points.size();
+  size_t segments = line.loop && n > 2 ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) {
+    Vec2 a = line.points[i], b = line.points[(i + 1) % n];
+    Vec2 d = (b - a).Normalized();
+    if (d == Vec2{}) continue;
+    Vec2 side{-d.y * half, d.x * half};
+    // Each segment runs half a width past its ends, so corners have no notch.
+    Vec2 a2 = a - d * half, b2 = b + d * half;
+    const Vec2 q[4] = {a2 - side, b2 - side, b2 + side, a2 + side};
+    PushQuad(q, uv, line.color, neutral, slot, white_);
+  }
+}
+
+void GlDevice::ApplyPostEffect(const PostEffect& e) {
+  if (!inWorld_) return;
+  FlushBatch();
+  inWorld_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, frameSize_.width, frameSize_.height);
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glUseProgram(postProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, fboColor_);
+  glUniform1i(uScene_, 0);
+  glUniform1f(uVignette_, e.vignette);
+  glUniform4f(uVignetteColor_, e.vignetteColor.r, e.vignetteColor.g, e.vignetteColor.b, 1.0f);
+  glUniform1f(uSaturation_, e.saturation);
+  glUniform4f(uTint_, e.tint.r, e.tint.g, e.tint.b, 1.0f);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glEnable(GL_BLEND);
+  glUseProgram(spriteProgram_);
+  glBindVertexArray(vao_);
+  slotCount_ = 0;  // unit 0 now holds the world layer
+  stencil_ = StencilState{};
+  SetView({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+}
+
+void GlDevice::ClearStencil() {
+  FlushBatch();
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+void GlDevice::EndFrame() {
+  if (inWorld_) ApplyPostEffect(PostEffect{});
+  FlushBatch();
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  drawCallsLast_ = drawCalls_;
+}
+
+bool GlDevice::ReadPixels(Image& out) {
+  PixelSize s = frameSize_;
+  if (s.width <= 0 || s.height <= 0) return false;
+  Image img(s.width, s.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL's rows go up from the bottom; images go down from the top. The window is opaque.
+  out = Image(s.width, s.height);
+  size_t row = static_cast<size_t>(s.width) * 4;
+  for (int y = 0; y < s.height; ++y) {
+    std::copy_n(img.Pixel(0, s.height - 1 - y), row, out.Pixel(0, y));
+    for (int x = 0; x < s.width; ++x) out.Pixel(x, y)[3] = 255;
+  }
+  return true;
+}
+
+}  // namespace engine

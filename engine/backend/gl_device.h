@@ -1,0 +1,84 @@
+#pragma once
+// The OpenGL ES 3.0 drawing device. The world layer is drawn into an offscreen target,
+// then composited onto the window with the post effect; screen-space drawing goes straight
+// onto the window over it. Make it while the context is current, and drop it before the
+// context goes.
+//
+// Quads are batched: one draw call per run of quads sharing a stencil state and using at
+// most eight textures between them (each quad says which of the batch's textures it samples).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+class GlDevice : public RenderDevice {
+ public:
+  // `drawableSize` reports the window's size in pixels.
+  static std::unique_ptr<GlDevice> Create(std::function<PixelSize()> drawableSize, std::string* error);
+  ~GlDevice() override;
+
+  PixelSize Size() const override { return drawableSize_(); }
+  void BeginFrame(Color clear) override;
+  void SetView(const ViewRect& view) override;
+  void DrawSprites(std::span<const SpriteDraw> sprites) override;
+  void DrawLine(const LineDraw& line) override;
+  void ApplyPostEffect(const PostEffect& effect) override;
+  void ClearStencil() override;
+  void EndFrame() override;
+  bool ReadPixels(Image& out) override;
+
+  int DrawCallsLastFrame() const { return drawCallsLast_; }
+
+ private:
+  GlDevice() = default;
+  struct Vertex;
+  static constexpr int kTextureSlots = 8;
+  struct StencilState {
+    int comp = 8;
+    int ref = 0;
+    StencilWrite write = StencilWrite::Keep;
+    bool colorWrite = true;
+    bool operator==(const StencilState&) const = default;
+  };
+  struct TextureInfo {
+    uint32_t name = 0;
+    int width = 1, height = 1;
+  };
+  bool Init(std::string* error);
+  TextureInfo TextureFor(const Texture* t);
+  // The batch's slot for a texture, flushing first when the slots are full.
+  int SlotFor(const TextureInfo& t);
+  void UseStencil(const StencilState& s);
+  void EnsureTarget(PixelSize size);
+  void FlushBatch();
+  void PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
+                int slot, const TextureInfo& tex);
+  void FreeReleasedTextures();
+
+  std::function<PixelSize()> drawableSize_;
+  uint32_t spriteProgram_ = 0, postProgram_ = 0;
+  int uView_ = -1;
+  int uScene_ = -1, uVignette_ = -1, uVignetteColor_ = -1, uSaturation_ = -1, uTint_ = -1;
+  uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
+  size_t iboQuads_ = 0;
+  TextureInfo white_;
+  uint32_t fbo_ = 0, fboColor_ = 0, fboDepthStencil_ = 0;
+  PixelSize fboSize_;
+  PixelSize frameSize_;
+  bool inWorld_ = false;
+  std::unordered_map<uint64_t, TextureInfo> textures_;
+  std::vector<float> vertices_;
+  uint32_t slots_[kTextureSlots] = {};
+  int slotCount_ = 0;
+  StencilState stencil_;
+  int drawCalls_ = 0, drawCallsLast_ = 0;
+};
+
+}  // namespace engine

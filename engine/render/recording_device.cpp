@@ -1,0 +1,92 @@
+#include "engine/render/recording_device.h"
+
+namespace engine {
+
+std::vector<SpriteDraw> RecordedFrame::Sprites() const {
+  std::vector<SpriteDraw> out;
+  for (const auto& c : commands)
+    if (c.kind == RecordedCommand::Kind::Sprite) out.push_back(c.sprite);
+  return out;
+}
+
+std::vector<LineDraw> RecordedFrame::Lines() const {
+  std::vector<LineDraw> out;
+  for (const auto& c : commands)
+    if (c.kind == RecordedCommand::Kind::Line) out.push_back(c.line);
+  return out;
+}
+
+std::vector<SpriteDraw> RecordedFrame::WorldSprites() const {
+  std::vector<SpriteDraw> out;
+  for (const auto& c : commands) {
+    if (c.kind == RecordedCommand::Kind::PostEffect) break;
+    if (c.kind == RecordedCommand::Kind::Sprite) out.push_back(c.sprite);
+  }
+  return out;
+}
+
+std::vector<SpriteDraw> RecordedFrame::ScreenSprites() const {
+  std::vector<SpriteDraw> out;
+  bool after = false;
+  for (const auto& c : commands) {
+    if (c.kind == RecordedCommand::Kind::PostEffect) after = true;
+    if (after && c.kind == RecordedCommand::Kind::Sprite) out.push_back(c.sprite);
+  }
+  return out;
+}
+
+const PostEffect* RecordedFrame::Post() const {
+  for (const auto& c : commands)
+    if (c.kind == RecordedCommand::Kind::PostEffect) return &c.post;
+  return nullptr;
+}
+
+void RecordingDevice::BeginFrame(Color clear) {
+  current_ = RecordedFrame{};
+  current_.clear = clear;
+}
+
+void RecordingDevice::SetView(const ViewRect& view) {
+  RecordedCommand c;
+  c.kind = RecordedCommand::Kind::View;
+  c.view = view;
+  current_.commands.push_back(std::move(c));
+}
+
+void RecordingDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
+  ++current_.spriteBatches;
+  for (const auto& s : sprites) {
+    RecordedCommand c;
+    c.kind = RecordedCommand::Kind::Sprite;
+    c.sprite = s;
+    current_.commands.push_back(std::move(c));
+  }
+}
+
+void RecordingDevice::DrawLine(const LineDraw& line) {
+  RecordedCommand c;
+  c.kind = RecordedCommand::Kind::Line;
+  c.line = line;
+  current_.commands.push_back(std::move(c));
+}
+
+void RecordingDevice::ApplyPostEffect(const PostEffect& effect) {
+  RecordedCommand c;
+  c.kind = RecordedCommand::Kind::PostEffect;
+  c.post = effect;
+  current_.commands.push_back(std::move(c));
+}
+
+void RecordingDevice::ClearStencil() {
+  RecordedCommand c;
+  c.kind = RecordedCommand::Kind::ClearStencil;
+  current_.commands.push_back(std::move(c));
+}
+
+void RecordingDevice::EndFrame() {
+  last_ = std::move(current_);
+  current_ = RecordedFrame{};
+  ++finished_;
+}
+
+}  // namespace engine

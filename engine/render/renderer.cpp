@@ -1,0 +1,13 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/register.h"
+
+namespace engine {
+
+void RegisterRendererType() {
+  RegisterComponent<Renderer>("Renderer")
+      .Field("sortingLayerName", &Renderer::sortingLayerName)
+      .Field("sortingOrder", &Renderer::sortingOrder);
+}
+
+}  // namespace engine

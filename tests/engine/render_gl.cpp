@@ -1,0 +1,201 @@
+// The real GL device in a hidden window: a few coloured sprites come out where they should.
+// Needs a display (Xvfb under scripts/test) or SDL's offscreen driver; skips without either.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/backend/gl_device.h"
+#include "engine/backend/gl_window.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/post_process_volume.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const Image& img, int x, int yFromBottom) {
+  const uint8_t* p = img.Pixel(x, img.height - 1 - yFromBottom);
+  return {p[0], p[1], p[2]};
+}
+#define EXPECT_RGB_NEAR(px, R, G, B)       \
+  do {                                     \
+    Rgb v_ = (px);                         \
+    EXPECT_NEAR(v_.r, (R), 12) << "red";   \
+    EXPECT_NEAR(v_.g, (G), 12) << "green"; \
+    EXPECT_NEAR(v_.b, (B), 12) << "blue";  \
+  } while (0)
+
+class GlSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WindowOptions wo;
+    wo.width = 200;
+    wo.height = 300;
+    wo.isHidden = true;
+    std::string error;
+    // With no X display, SDL's offscreen driver still gives a GL context through Mesa.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    window = GlWindow::Open(wo, &error);
+    if (!window) GTEST_SKIP() << "no display reachable: " << error;
+    GlWindow* w = window.get();
+    device = GlDevice::Create([w] { return w->DrawableSize(); }, &error);
+    ASSERT_NE(device, nullptr) << error;
+    size = device->Size();
+  }
+  void TearDown() override {
+    device.reset();
+    window.reset();
+  }
+
+  std::unique_ptr<GlWindow> window;
+  std::unique_ptr<GlDevice> device;
+  PixelSize size;
+};
+
+std::shared_ptr<Sprite> WhiteSquare() {
+  Image img(16, 16);
+  std::fill(img.rgba.begin(), img.rgba.end(), uint8_t{255});
+  return Sprite::Create(Texture::FromImage(std::move(img)), {0.5f, 0.5f}, 16.0f);  // 1 x 1 unit
+}
+
+TEST_F(GlSmoke, DrawsColouredSpritesWithEffectsAndTheScreenLayer) {
+  World world;
+  RenderSystem::Of(world).SetDevice(device.get());
+  auto* camObject = world.CreateObject("cam");
+  camObject->transform().SetPosition({0, 0, -10});
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->backgroundColor = Color::Black();
+  cam->orthographicSize = 5;  // 10 units over the window's height
+  auto square = WhiteSquare();
+  auto add = [&](const char* name, Vec3 pos, Color c, int order) {
+    auto* o = world.CreateObject(name);
+    o->transform().SetPosition(pos);
+    o->transform().SetLocalScale({2, 2, 1});
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = square;
+    r->color = c;
+    r->sortingOrder = order;
+    return r;
+  };
+  add("red", {-2, 2, 0}, {1, 0, 0, 1}, 0);
+  add("green", {2, 2, 0}, {0, 1, 0, 1}, 0);
+  add("negative", {-2, -2, 0}, {1, 1, 1, 1}, 0)->material()->SetFloat("_NegativeAmount", 1.0f);
+  add("blue", {2, -2, 0}, {0, 0, 1, 1}, 0);
+  // Half-transparent white over the blue one, drawn later.
+  add("veil", {2.5f, -2, 0}, {1, 1, 1, 0.5f}, 1);
+  add("hidden", {0, 0, 0}, {1, 1, 0, 1}, 0)->SetEnabled(false);
+  RenderSystem::Of(world).AddCanvasDrawer([](RenderDevice& d, PixelSize) {
+    SpriteDraw s;
+    s.corners[0] = {0, 0};
+    s.corners[1] = {20, 0};
+    s.corners[2] = {20, 20};
+    s.corners[3] = {0, 20};
+    s.color = {1, 1, 0, 1};
+    d.DrawSprites(std::span<const SpriteDraw>(&s, 1));
+  });
+  world.RunFrame(1.0 / 60);
+
+  Image shot;
+  ASSERT_TRUE(device->ReadPixels(shot));
+  ASSERT_EQ(shot.width, size.width);
+  float ppu = static_cast<float>(size.height) / 10.0f;  // pixels per world unit
+  auto px = [&](float wx, float wy) {
+    return At(shot, static_cast<int>(static_cast<float>(size.width) / 2 + wx * ppu),
+              static_cast<int>(static_cast<float>(size.height) / 2 + wy * ppu));
+  };
+  EXPECT_RGB_NEAR(px(-2, 2), 255, 0, 0);
+  EXPECT_RGB_NEAR(px(2, 2), 0, 255, 0);
+  EXPECT_RGB_NEAR(px(-2, -2), 0, 0, 0);     // white turned negative
+  EXPECT_RGB_NEAR(px(1.2f, -2), 0, 0, 255);  // blue, left of the veil
+  EXPECT_RGB_NEAR(px(2.5f, -2), 128, 128, 255);
+  EXPECT_RGB_NEAR(px(0, 0), 0, 0, 0);       // the disabled one is not drawn
+  EXPECT_RGB_NEAR(At(shot, 5, 5), 255, 255, 0);  // the screen layer, from the bottom-left
+  EXPECT_GT(device->DrawCallsLastFrame(), 0);
+
+  // A full-weight volume changes the world layer only.
+  auto* vol = world.CreateObject("vol")->AddComponent<PostProcessVolume>();
+  vol->vignette = 0;
+  vol->saturation = 0;
+  vol->tint = {0.5f, 0.5f, 0.5f, 1};
+  world.RunFrame(1.0 / 60);
+  ASSERT_TRUE(device->ReadPixels(shot));
+  EXPECT_RGB_NEAR(px(-2, 2), 128, 0, 0);
+  EXPECT_RGB_NEAR(At(shot, 5, 5), 255, 255, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Opaque white in the middle half, clear round it: room for an outline.
+std::shared_ptr<Sprite> FramedSquare() {
+  Image img(32, 32);
+  for (int y = 8; y < 24; ++y)
+    for (int x = 8; x < 24; ++x) std::fill_n(img.Pixel(x, y), 4, uint8_t{255});
+  return Sprite::Create(Texture::FromImage(std::move(img)), {0.5f, 0.5f}, 16.0f);  // 2 x 2 units
+}
+
+TEST_F(GlSmoke, FadeOutlineAndInvertedStencil) {
+  World world;
+  RenderSystem::Of(world).SetDevice(device.get());
+  auto* camObject = world.CreateObject("cam");
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->backgroundColor = Color::Black();
+  auto framed = FramedSquare();
+  auto add = [&](Vec3 pos, Color c) {
+    auto* o = world.CreateObject("s");
+    o->transform().SetPosition(pos);
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = framed;
+    r->color = c;
+    return r;
+  };
+  add({-2, 2, 0}, {0, 0, 1, 1})->material()->SetFloat("_FadeAmount", 1.0f);   // dissolved away
+  add({2, 2, 0}, {0, 0, 1, 1})->material()->SetFloat("_OutlineAlpha", 1.0f);  // white rim round blue
+  // Screen layer: a mask writes the stencil without colour, then a red quad drawn only where
+  // the stencil differs from the mask's value (an inverted mask).
+  RenderSystem::Of(world).AddCanvasDrawer([](RenderDevice& d, PixelSize) {
+    SpriteDraw mask;
+    mask.corners[0] = {0, 0};
+    mask.corners[1] = {20, 0};
+    mask.corners[2] = {20, 20};
+    mask.corners[3] = {0, 20};
+    mask.stencilRef = 1;
+    mask.stencilWrite = StencilWrite::Replace;
+    mask.colorWrite = false;
+    SpriteDraw cut;
+    cut.corners[0] = {0, 0};
+    cut.corners[1] = {40, 0};
+    cut.corners[2] = {40, 40};
+    cut.corners[3] = {0, 40};
+    cut.color = {1, 0, 0, 1};
+    cut.stencilRef = 1;
+    cut.effects.stencilComp = static_cast<int>(StencilCompare::NotEqual);
+    const SpriteDraw both[2] = {mask, cut};
+    d.DrawSprites(both);
+  });
+  world.RunFrame(1.0 / 60);
+  Image shot;
+  ASSERT_TRUE(device->ReadPixels(shot));
+  float ppu = static_cast<float>(size.height) / 10.0f;
+  auto px = [&](float wx, float wy) {
+    return At(shot, static_cast<int>(static_cast<float>(size.width) / 2 + wx * ppu),
+              static_cast<int>(static_cast<float>(size.height) / 2 + wy * ppu));
+  };
+  EXPECT_RGB_NEAR(px(-2, 2), 0, 0, 0);
+  EXPECT_RGB_NEAR(px(2, 2), 0, 0, 255);
+  // The opaque square spans ±0.5 units; the rim sits just outside it.
+  EXPECT_RGB_NEAR(px(2.56f, 2), 255, 255, 255);
+  EXPECT_RGB_NEAR(px(2.9f, 2), 0, 0, 0);
+  EXPECT_RGB_NEAR(At(shot, 10, 10), 0, 0, 0);   // inside the mask: cut out
+  EXPECT_RGB_NEAR(At(shot, 30, 30), 255, 0, 0);  // outside it: drawn
+}
+
+}  // namespace
