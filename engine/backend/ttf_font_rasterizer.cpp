@@ -11,7 +11,7 @@
 
 #include "engine/ui/font_rasterizer.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -115,4 +115,4 @@ const bool kInstalled = [] {
 
 }  // namespace
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -2,11 +2,12 @@
 
 #include "engine/core/register.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/text.h"
 
 
-namespace engine {
+namespace engine::ui {
 
-
+Text* Button::caption() const { return GetComponentInChildren<Text>(); }
 
 void Button::Press() {
   if (!IsActiveAndEnabled() || !IsInteractable()) return;
@@ -22,4 +23,4 @@ ENGINE_REGISTER(Button) {
   RegisterComponent<Button>("Button").Base<Selectable>().Field("onClick", &Button::onClick).Method("Press", &Button::Press);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -7,7 +7,7 @@
 #include "engine/core/listeners.h"
 #include "engine/ui/selectable.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Text;
 
@@ -24,4 +24,4 @@ class Button : public Selectable, public IPointerClickHandler {
   void OnPointerClick(PointerEventData& data) override;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

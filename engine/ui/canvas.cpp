@@ -6,7 +6,7 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/ui_system.h"
 
-namespace engine {
+namespace engine::ui {
 
 bool Canvas::isRootCanvas() const {
   for (SceneObject* p = gameObject().parent(); p; p = p->parent())
@@ -40,4 +40,4 @@ ENGINE_REGISTER(Canvas) {
   RegisterComponent<GraphicRaycaster>("GraphicRaycaster");
 }
 
-}  // namespace engine
+}  // namespace engine::ui

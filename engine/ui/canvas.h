@@ -18,7 +18,7 @@
 
 #include "engine/core/component.h"
 
-namespace engine {
+namespace engine::ui {
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
@@ -48,4 +48,4 @@ class Canvas : public Component {
   float appliedScale_ = 1.0f;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

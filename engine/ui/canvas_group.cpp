@@ -3,7 +3,7 @@
 #include "engine/core/register.h"
 #include "engine/core/scene_object.h"
 
-namespace engine {
+namespace engine::ui {
 
 bool CanvasGroup::AllowsInteraction(const SceneObject& o) {
   for (const SceneObject* p = &o; p; p = p->parent()) {
@@ -26,4 +26,4 @@ ENGINE_REGISTER(CanvasGroup) {
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

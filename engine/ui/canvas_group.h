@@ -9,8 +9,10 @@
 #include "engine/core/component.h"
 
 namespace engine {
-
 class SceneObject;
+}  // namespace engine
+
+namespace engine::ui {
 
 class CanvasGroup : public Component {
  public:
@@ -25,4 +27,4 @@ class CanvasGroup : public Component {
   static bool AllowsInteraction(const SceneObject& o);
 };
 
-}  // namespace engine
+}  // namespace engine::ui

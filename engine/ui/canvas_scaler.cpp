@@ -4,7 +4,7 @@
 
 #include "engine/core/register.h"
 
-namespace engine {
+namespace engine::ui {
 
 float CanvasScaler::ScaleFor(float width, float height) const {
   float s = scaleFactor;
@@ -26,4 +26,4 @@ ENGINE_REGISTER(CanvasScaler) {
       .Field("scaleFactor", &CanvasScaler::scaleFactor);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
-namespace engine {
+namespace engine::ui {
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
@@ -27,4 +27,4 @@ class CanvasScaler : public Component {
   float ScaleFor(float width, float height) const;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

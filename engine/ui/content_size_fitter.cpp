@@ -5,7 +5,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_layout.h"
 
-namespace engine {
+namespace engine::ui {
 
 void ContentSizeFitter::SetLayout(RectAxis axis) {
   FitMode fit = axis == RectAxis::Horizontal ? horizontalFit : verticalFit;
@@ -22,4 +22,4 @@ ENGINE_REGISTER(ContentSizeFitter) {
       .Field("verticalFit", &ContentSizeFitter::verticalFit);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/layout_pass.h"
 
-namespace engine {
+namespace engine::ui {
 
 enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
@@ -22,4 +22,4 @@ class ContentSizeFitter : public Component, public ILayoutSelfController {
   void SetLayout(RectAxis axis) override;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -8,7 +8,7 @@
 
 #include "engine/ui/pointer_event_data.h"
 
-namespace engine {
+namespace engine::ui {
 
 class IPointerDownHandler {
  public:
@@ -60,4 +60,4 @@ class IEndDragHandler {
   virtual void OnEndDrag(PointerEventData& data) = 0;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -13,7 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 constexpr float kDoubleClickTime = 0.3f;
@@ -236,8 +236,6 @@ void EventSystem::ProcessMouse() {
 
 void EventSystem::Process() {
   UiSystem::Of(world_).UpdateLayout();
-  // Handlers are notifications: a component gets its Start before its first one.
-  world_.RunPendingStarts();
   ProcessTouches();
   ProcessMouse();
   Selectable::UpdateTransitions(world_);
@@ -252,4 +250,4 @@ const bool kInstalled = [] {
 }();
 }  // namespace
 
-}  // namespace engine
+}  // namespace engine::ui

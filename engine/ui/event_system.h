@@ -23,8 +23,10 @@
 #include "engine/ui/pointer_event_data.h"
 
 namespace engine {
-
 class World;
+}  // namespace engine
+
+namespace engine::ui {
 
 class EventSystem {
  public:
@@ -61,4 +63,4 @@ class EventSystem {
   std::map<int, PointerEventData> pointers_;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -7,9 +7,10 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/event_handlers.h"
 
-namespace engine {
+namespace engine::ui {
 
 #define ENGINE_POINTER_EVENT(Tag, Interface, Method)                                  \
   struct Tag {                                                                        \
@@ -40,16 +41,22 @@ class ExecuteEvents {
   }
 
   // Tells every handling component of `o` (each through CallGuarded; a component switched
-  // off by an earlier one is skipped). False when nothing on `o` handles it.
+  // off by an earlier one is skipped). A component gets its Start before its first
+  // notification. False when nothing on `o` handles it.
   template <typename E>
   static bool Execute(SceneObject* o, PointerEventData& data) {
     if (!o || !CanHandle<E>(*o)) return false;
     std::vector<Ref<Component>> targets;
+    bool isStartDue = false;
     for (const auto& c : o->components())
-      if (c->IsActiveAndEnabled() && dynamic_cast<typename E::Handler*>(c.get())) targets.emplace_back(c.get());
+      if (c->IsActiveAndEnabled() && dynamic_cast<typename E::Handler*>(c.get())) {
+        targets.emplace_back(c.get());
+        isStartDue = isStartDue || !c->IsStarted();
+      }
+    if (isStartDue) o->world().RunPendingStarts();
     for (const auto& r : targets) {
       Component* c = r.Get();
-      if (!c || !c->IsActiveAndEnabled()) continue;
+      if (!c || !c->IsActiveAndEnabled() || !c->IsStarted()) continue;
       auto* h = dynamic_cast<typename E::Handler*>(c);
       CallGuarded(c, E::kName, [&] { E::Call(*h, data); });
     }
@@ -77,4 +84,4 @@ class ExecuteEvents {
   }
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -6,11 +6,13 @@
 
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
+#include "engine/ui/glyph_atlas.h"
 
-namespace engine {
+namespace engine::ui {
 
 struct Font::Sized {
   std::unique_ptr<FontFace> face;
+  std::unique_ptr<GlyphAtlas> atlas;
 };
 
 Font::Font(std::string file) : file_(std::move(file)) {}
@@ -52,16 +54,22 @@ Font::Sized& Font::At(int size) {
 
 const FontFace& Font::Face(int size) { return *At(size).face; }
 
+GlyphAtlas& Font::Atlas(int size) {
+  Sized& s = At(size);
+  if (!s.atlas) s.atlas = std::make_unique<GlyphAtlas>(*s.face);
+  return *s.atlas;
+}
+
 bool Font::IsReadable() {
   At(32);
   return isReadable_;
 }
 
-}  // namespace engine
+}  // namespace engine::ui
 
 #include "engine/core/register.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER(FontAsset) {
   AssetResolvers::Register<Font>([](const std::string& path) -> std::shared_ptr<Font> {
@@ -73,4 +81,4 @@ ENGINE_REGISTER(FontAsset) {
   });
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -15,7 +15,9 @@
 #include "engine/core/asset.h"
 #include "engine/ui/font_rasterizer.h"
 
-namespace engine {
+namespace engine::ui {
+
+class GlyphAtlas;
 
 class Font : public Asset {
  public:
@@ -34,6 +36,8 @@ class Font : public Asset {
 
   // The face at a pixel size (clamped to 1 .. kMaxSize).
   const FontFace& Face(int size);
+  // The glyph atlas of that size.
+  GlyphAtlas& Atlas(int size);
 
   explicit Font(std::string file);
   ~Font() override;
@@ -48,4 +52,4 @@ class Font : public Asset {
   bool isReadable_ = true;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -1,6 +1,6 @@
 #include "engine/ui/font_rasterizer.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 std::shared_ptr<FontRasterizer>& Slot() {
@@ -12,4 +12,4 @@ std::shared_ptr<FontRasterizer>& Slot() {
 FontRasterizer* FontRasterizer::Installed() { return Slot().get(); }
 void FontRasterizer::Install(std::shared_ptr<FontRasterizer> rasterizer) { Slot() = std::move(rasterizer); }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace engine::ui {
 
 struct FontMetrics {
   float ascent = 0.0f;      // top of the tallest letters above the baseline
@@ -65,4 +65,4 @@ class FixedMetricsFace final : public FontFace {
   float size_;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -3,11 +3,16 @@
 #include "engine/core/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/material.h"
 #include "engine/ui/canvas.h"
 
-namespace engine {
+namespace engine::ui {
 
 RectTransform& Graphic::rectTransform() const { return Required(gameObject().rectTransform()); }
+
+const std::shared_ptr<Material>& Graphic::materialForRendering() const {
+  return material ? material : Material::Default();
+}
 
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
 
@@ -15,8 +20,9 @@ ENGINE_REGISTER(Graphic) {
   RegisterComponent<Graphic>("Graphic")
       .Field("color", &Graphic::color)
       .Field("raycastTarget", &Graphic::raycastTarget)
+      .Field("material", &Graphic::material)
       .Method("SetColor", &Graphic::SetColor)
       .Method("SetAlpha", &Graphic::SetAlpha);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -4,7 +4,11 @@
 // (rendererColor: a button's pressed colour, a toggle's check mark fading), and canvas
 // groups above multiply the alpha. A graphic with `raycastTarget` is what pointers hit;
 // events then go to the nearest object at or above it that handles them.
+//
+// A graphic draws with `material` when one is set, shared with every other user of it (so
+// one write reaches all of them), else with the default material.
 
+#include <memory>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -12,9 +16,13 @@
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
+class Material;
+class RectTransform;
+}  // namespace engine
+
+namespace engine::ui {
 
 class Canvas;
-class RectTransform;
 
 class Graphic : public Component {
  public:
@@ -22,11 +30,16 @@ class Graphic : public Component {
 
   Color color = Color::White();
   bool raycastTarget = true;
+  std::shared_ptr<Material> material;  // shared; null: the default material
 
   // The object's rect transform (a missing one throws MissingReference).
   RectTransform& rectTransform() const;
   // The nearest canvas at or above the object, or null.
   Canvas* canvas() const;
+
+  // The material drawn with.
+  const std::shared_ptr<Material>& materialForRendering() const;
+  void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
 
   void SetColor(Color c) { color = c; }
   float alpha() const { return color.a; }
@@ -45,4 +58,4 @@ class Graphic : public Component {
   Color rendererColor_ = Color::White();
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -7,11 +7,11 @@
 
 #include "engine/core/component.h"
 
-namespace engine {
+namespace engine::ui {
 
 class GraphicRaycaster : public Component {
  public:
   static constexpr std::string_view kTypeName = "GraphicRaycaster";
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -6,7 +6,7 @@
 #include "engine/core/register.h"
 #include "engine/core/transform.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : a; }
@@ -102,4 +102,4 @@ ENGINE_REGISTER(GridLayoutGroup) {
       .Field("constraintCount", &GridLayoutGroup::constraintCount);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -11,7 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/ui/layout_group.h"
 
-namespace engine {
+namespace engine::ui {
 
 enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };
 enum class GridAxis { Horizontal, Vertical };
@@ -32,4 +32,4 @@ class GridLayoutGroup : public LayoutGroup {
   void SetLayout(RectAxis axis) override;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -5,7 +5,7 @@
 
 #include "engine/ui/layout_group.h"
 
-namespace engine {
+namespace engine::ui {
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
@@ -13,4 +13,4 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(0) {}
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -5,7 +5,7 @@
 #include "engine/core/register.h"
 #include "engine/core/scene_object.h"
 
-namespace engine {
+namespace engine::ui {
 
 LayoutSizes LayoutElement::SizesOf(const SceneObject& o, RectAxis axis) {
   LayoutSizes s;
@@ -50,4 +50,4 @@ ENGINE_REGISTER(LayoutElement) {
       .Field("flexibleHeight", &LayoutElement::flexibleHeight);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

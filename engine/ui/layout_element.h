@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/rect_layout.h"
 
-namespace engine {
+namespace engine::ui {
 
 struct LayoutSizes {
   float min = 0.0f;
@@ -42,4 +42,4 @@ class LayoutElement : public Component {
   static bool TakesPartInLayout(const SceneObject& o);
 };
 
-}  // namespace engine
+}  // namespace engine::ui

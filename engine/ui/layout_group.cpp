@@ -9,7 +9,7 @@
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/vertical_layout_group.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 float Along(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -179,4 +179,4 @@ ENGINE_REGISTER(LayoutGroups) {
   RegisterRowOrColumn<HorizontalLayoutGroup>("HorizontalLayoutGroup");
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -20,8 +20,10 @@
 #include "engine/ui/layout_pass.h"
 
 namespace engine {
-
 class RectTransform;
+}  // namespace engine
+
+namespace engine::ui {
 
 struct RectOffset {
   using IsRecord = void;
@@ -88,4 +90,4 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   int mainAxis_;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

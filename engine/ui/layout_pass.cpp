@@ -3,7 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_layout.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -38,4 +38,4 @@ void LayoutPass::Run(SceneObject& root) {
   }
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -8,8 +8,11 @@
 // Only objects that are on take part.
 
 namespace engine {
-
 class SceneObject;
+}  // namespace engine
+
+namespace engine::ui {
+
 enum class RectAxis;
 
 // A component that sets the size of its own rectangle (a content size fitter).
@@ -32,4 +35,4 @@ class LayoutPass {
   static void Run(SceneObject& root);
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -8,9 +8,12 @@
 #include "engine/core/object.h"
 
 namespace engine {
+class SceneObject;
+}  // namespace engine
+
+namespace engine::ui {
 
 class Graphic;
-class SceneObject;
 
 enum class PointerButton { Left, Right, Middle };
 
@@ -59,4 +62,4 @@ class PointerEventData {
   bool IsMouse() const { return pointerId < 0; }
 };
 
-}  // namespace engine
+}  // namespace engine::ui

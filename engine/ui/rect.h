@@ -4,7 +4,7 @@
 
 #include "engine/core/math.h"
 
-namespace engine {
+namespace engine::ui {
 
 struct Rect {
   float x = 0.0f;
@@ -40,4 +40,4 @@ struct Rect {
   }
 };
 
-}  // namespace engine
+}  // namespace engine::ui

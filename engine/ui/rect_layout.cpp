@@ -4,7 +4,7 @@
 
 #include "engine/core/scene_object.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 const RectTransform* ParentRectTransform(const RectTransform& rt) {
@@ -77,4 +77,4 @@ bool RectLayout::WorldPointToLocal(const Affine3& m, Vec2 worldXY, Vec2& local) 
   return true;
 }
 
-}  // namespace engine
+}  // namespace engine::ui

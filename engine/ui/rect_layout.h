@@ -12,7 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/rect.h"
 
-namespace engine {
+namespace engine::ui {
 
 enum class RectAxis { Horizontal = 0, Vertical = 1 };
 
@@ -42,4 +42,4 @@ class RectLayout {
   static bool WorldPointToLocal(const Affine3& localToWorld, Vec2 worldXY, Vec2& local);
 };
 
-}  // namespace engine
+}  // namespace engine::ui

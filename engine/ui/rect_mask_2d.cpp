@@ -2,8 +2,8 @@
 
 #include "engine/core/register.h"
 
-namespace engine {
+namespace engine::ui {
 
 ENGINE_REGISTER(RectMask2D) { RegisterComponent<RectMask2D>("RectMask2D"); }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -8,11 +8,11 @@
 
 #include "engine/core/component.h"
 
-namespace engine {
+namespace engine::ui {
 
 class RectMask2D : public Component {
  public:
   static constexpr std::string_view kTypeName = "RectMask2D";
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -4,7 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_layout.h"
 
-namespace engine {
+namespace engine::ui {
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint,
                                                               Vec2& localPoint) {
@@ -25,4 +25,4 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rec
   return ScreenPointToLocalPointInRectangle(rect, screenPoint, local) && RectLayout::GetRect(rect).Contains(local);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

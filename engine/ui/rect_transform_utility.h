@@ -7,8 +7,10 @@
 #include "engine/core/math.h"
 
 namespace engine {
-
 class RectTransform;
+}  // namespace engine
+
+namespace engine::ui {
 
 class RectTransformUtility {
  public:
@@ -22,4 +24,4 @@ class RectTransformUtility {
   static Vec2 WorldToScreenPoint(Vec3 world) { return world.xy(); }
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -9,7 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/rect_layout.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 float& Along(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -252,4 +252,4 @@ ENGINE_REGISTER(ScrollRect) {
       .Method("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

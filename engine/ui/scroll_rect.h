@@ -17,8 +17,10 @@
 #include "engine/core/component.h"
 
 namespace engine {
-
 class RectTransform;
+}  // namespace engine
+
+namespace engine::ui {
 
 enum class ScrollMovementType { Unrestricted, Elastic, Clamped };
 
@@ -79,4 +81,4 @@ class ScrollRect : public Component,
   bool hasPrev_ = false;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

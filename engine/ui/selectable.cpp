@@ -7,7 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 
-namespace engine {
+namespace engine::ui {
 
 bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
 
@@ -102,4 +102,4 @@ ENGINE_REGISTER(Selectable) {
       .Method("SetInteractable", &Selectable::SetInteractable);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -14,9 +14,12 @@
 #include "engine/ui/event_handlers.h"
 
 namespace engine {
+class World;
+}  // namespace engine
+
+namespace engine::ui {
 
 class Graphic;
-class World;
 
 enum class SelectableTransition { None, ColorTint };
 
@@ -82,4 +85,4 @@ class Selectable : public Component,
   float fadeLength_ = 0.0f;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -7,7 +7,7 @@
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/rect_transform_utility.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 float& Along(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -138,4 +138,4 @@ struct SliderRegistration {
 
 ENGINE_REGISTER(Slider) { SliderRegistration::Run(); }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -14,8 +14,10 @@
 #include "engine/ui/selectable.h"
 
 namespace engine {
-
 class RectTransform;
+}  // namespace engine
+
+namespace engine::ui {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -59,4 +61,4 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   Vec2 offset_;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

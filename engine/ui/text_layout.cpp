@@ -4,7 +4,7 @@
 
 #include "engine/ui/font_rasterizer.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -97,4 +97,4 @@ TextLayoutResult TextLayout::Build(std::u32string_view text, const FontFace& fac
   return r;
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -12,7 +12,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect.h"
 
-namespace engine {
+namespace engine::ui {
 
 class FontFace;
 
@@ -51,4 +51,4 @@ class TextLayout {
   static TextLayoutResult Build(std::u32string_view text, const FontFace& face, const TextSettings& settings);
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -6,7 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/toggle_group.h"
 
-namespace engine {
+namespace engine::ui {
 
 ToggleGroup* Toggle::ActiveGroup() const {
   ToggleGroup* g = group_.Get();
@@ -81,4 +81,4 @@ struct ToggleRegistration {
 
 ENGINE_REGISTER(Toggle) { ToggleRegistration::Run(); }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -9,7 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Graphic;
 class ToggleGroup;
@@ -45,4 +45,4 @@ class Toggle : public Selectable, public IPointerClickHandler {
   Ref<ToggleGroup> joined_;  // the group it is registered with
 };
 
-}  // namespace engine
+}  // namespace engine::ui

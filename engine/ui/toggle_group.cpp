@@ -5,7 +5,7 @@
 #include "engine/core/register.h"
 #include "engine/ui/toggle.h"
 
-namespace engine {
+namespace engine::ui {
 
 std::vector<Toggle*> ToggleGroup::toggles() const {
   std::vector<Toggle*> out;
@@ -75,4 +75,4 @@ ENGINE_REGISTER(ToggleGroup) {
       .Method("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Toggle;
 
@@ -42,4 +42,4 @@ class ToggleGroup : public Component {
   std::vector<Ref<Toggle>> toggles_;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

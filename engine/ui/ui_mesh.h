@@ -8,8 +8,10 @@
 #include "engine/ui/rect.h"
 
 namespace engine {
-
 class Texture;
+}  // namespace engine
+
+namespace engine::ui {
 
 struct UiQuad {
   const Texture* texture = nullptr;  // null: plain white
@@ -39,4 +41,4 @@ struct UiMesh {
   }
 };
 
-}  // namespace engine
+}  // namespace engine::ui

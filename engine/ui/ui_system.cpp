@@ -15,7 +15,7 @@
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/rect_mask_2d.h"
 
-namespace engine {
+namespace engine::ui {
 
 UiSystem::UiSystem(World& world) : world_(world) {}
 UiSystem::~UiSystem() = default;
@@ -182,9 +182,9 @@ const std::vector<UiLayer>& UiSystem::BuildDrawList() {
   return layers_;
 }
 
-}  // namespace engine
+}  // namespace engine::ui
 
-namespace engine {
+namespace engine::ui {
 namespace {
 // Before drawing (and before the cameras move): the frame's moves take their places.
 const bool kInstalled = [] {
@@ -192,4 +192,4 @@ const bool kInstalled = [] {
   return true;
 }();
 }  // namespace
-}  // namespace engine
+}  // namespace engine::ui

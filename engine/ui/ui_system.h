@@ -22,12 +22,15 @@
 #include "engine/ui/rect.h"
 
 namespace engine {
-
-class Canvas;
-class Graphic;
 class RectTransform;
 class SceneObject;
 class World;
+}  // namespace engine
+
+namespace engine::ui {
+
+class Canvas;
+class Graphic;
 
 // One graphic in drawing order, with what its ancestors say about it.
 struct UiDrawItem {
@@ -84,4 +87,4 @@ class UiSystem {
   std::vector<UiLayer> layers_;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -6,7 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
 
-namespace engine {
+namespace engine::ui {
 
 TweenHandle UiTween::AnchorPos(RectTransform& rect, Vec2 end, float duration) {
   return Tween::To(
@@ -51,4 +51,4 @@ TweenHandle UiTween::Value(Slider& slider, float end, float duration) {
       &slider, [&slider] { return slider.value(); }, [&slider](float v) { slider.SetValue(v); }, end, duration);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -11,10 +11,13 @@
 #include "engine/tween/tween_handle.h"
 
 namespace engine {
+class RectTransform;
+}  // namespace engine
+
+namespace engine::ui {
 
 class CanvasGroup;
 class Graphic;
-class RectTransform;
 class Slider;
 
 class UiTween {
@@ -34,4 +37,4 @@ class UiTween {
   static TweenHandle Value(Slider& slider, float end, float duration);
 };
 
-}  // namespace engine
+}  // namespace engine::ui

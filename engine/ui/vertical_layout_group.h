@@ -5,7 +5,7 @@
 
 #include "engine/ui/layout_group.h"
 
-namespace engine {
+namespace engine::ui {
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
@@ -13,4 +13,4 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(1) {}
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -19,13 +19,13 @@ struct ControlsTest : UiFixture {
   engine::SceneObject* canvas = MakeCanvas();
   static Vec2 At(float x, float y) { return {270 + x * 0.5f, 480 + y * 0.5f}; }
 
-  engine::Button* MakeButton(const std::string& name, Vec2 pos) {
+  engine::ui::Button* MakeButton(const std::string& name, Vec2 pos) {
     auto* box = MakeBox(name, canvas, pos, {300, 120});
-    return box->gameObject().AddComponent<engine::Button>();
+    return box->gameObject().AddComponent<engine::ui::Button>();
   }
-  engine::Toggle* MakeToggle(const std::string& name, Vec2 pos, engine::ToggleGroup* group, bool on) {
+  engine::ui::Toggle* MakeToggle(const std::string& name, Vec2 pos, engine::ui::ToggleGroup* group, bool on) {
     auto* box = MakeBox(name, canvas, pos, {120, 120});
-    auto* t = box->gameObject().AddComponent<engine::Toggle>();
+    auto* t = box->gameObject().AddComponent<engine::ui::Toggle>();
     t->SetIsOnWithoutNotify(on);
     t->SetGroup(group);
     return t;
@@ -35,7 +35,7 @@ struct ControlsTest : UiFixture {
 // Listens to a button and changes the listeners while a click runs.
 class Rewirer : public engine::Component {
  public:
-  engine::Ref<engine::Button> button;
+  engine::Ref<engine::ui::Button> button;
   std::vector<std::string>* log = nullptr;
   void First() {
     log->push_back("first");
@@ -64,7 +64,7 @@ TEST_F(ControlsTest, ButtonClicksOnlyWhenInteractable) {
   b->interactable = false;
   Tap(At(0, 0));
   b->interactable = true;
-  auto* group = canvas->AddComponent<engine::CanvasGroup>();
+  auto* group = canvas->AddComponent<engine::ui::CanvasGroup>();
   group->interactable = false;
   Tap(At(0, 0));
   EXPECT_EQ(clicks, 1);
@@ -109,7 +109,7 @@ TEST_F(ControlsTest, ListenersChangedDuringAClickTakeEffectFromTheNextClick) {
 TEST_F(ControlsTest, PressedAndDisabledTints) {
   auto* b = MakeButton("Play", {0, 0});
   b->colors.fadeDuration = 0.0f;
-  auto* g = b->GetComponent<engine::Graphic>();
+  auto* g = b->GetComponent<engine::ui::Graphic>();
   Frame();
   EXPECT_EQ(g->rendererColor(), b->colors.normalColor);
   Down(At(0, 0));
@@ -131,7 +131,7 @@ TEST_F(ControlsTest, PressedAndDisabledTints) {
 
 TEST_F(ControlsTest, ToggleGroupNotifiesOnlyOnChange) {
   auto* groupObject = MakeRect("Rates", canvas, {0, 0}, {600, 200});
-  auto* group = groupObject->AddComponent<engine::ToggleGroup>();
+  auto* group = groupObject->AddComponent<engine::ui::ToggleGroup>();
   auto* t30 = MakeToggle("30", {-200, 0}, group, true);
   auto* t60 = MakeToggle("60", {0, 0}, group, false);
   auto* t90 = MakeToggle("90", {200, 0}, group, false);
@@ -158,7 +158,7 @@ TEST_F(ControlsTest, ToggleGroupNotifiesOnlyOnChange) {
   // Switching one on in code switches the others off, as a tap does.
   t90->SetIsOn(true);
   EXPECT_EQ(heard, (std::vector<std::string>{"60 off", "90 on"}));
-  EXPECT_EQ(group->ActiveToggles(), (std::vector<engine::Toggle*>{t90}));
+  EXPECT_EQ(group->ActiveToggles(), (std::vector<engine::ui::Toggle*>{t90}));
 
   // With allowSwitchOff the last one may go off.
   heard.clear();
@@ -188,11 +188,11 @@ TEST_F(ControlsTest, ToggleGroupStartsWithExactlyOneOn) {
   for (const Case& c : cases) {
     engine::World w;
     auto* cv = w.CreateObject("Canvas", nullptr, true);
-    cv->AddComponent<engine::Canvas>();
-    auto* g = w.CreateObject("Group", cv, true)->AddComponent<engine::ToggleGroup>();
+    cv->AddComponent<engine::ui::Canvas>();
+    auto* g = w.CreateObject("Group", cv, true)->AddComponent<engine::ui::ToggleGroup>();
     g->allowSwitchOff = c.allowSwitchOff;
     auto make = [&](const char* n, bool on) {
-      auto* t = w.CreateObject(n, cv, true)->AddComponent<engine::Toggle>();
+      auto* t = w.CreateObject(n, cv, true)->AddComponent<engine::ui::Toggle>();
       t->SetIsOnWithoutNotify(on);
       t->SetGroup(g);
       return t;
@@ -214,7 +214,7 @@ TEST_F(ControlsTest, SliderValueFromPointerAndFromCode) {
   handle->AddComponent<Box>();
   auto* background = sliderObject->AddComponent<Box>();
   (void)background;
-  auto* s = sliderObject->AddComponent<engine::Slider>();
+  auto* s = sliderObject->AddComponent<engine::ui::Slider>();
   s->fillRect = fill->rectTransform();
   s->handleRect = handle->rectTransform();
   s->minValue = 0;
@@ -253,7 +253,7 @@ TEST_F(ControlsTest, SliderValueFromPointerAndFromCode) {
   EXPECT_EQ(s->value(), 4.0f);
   s->SetValue(5.5f);
   EXPECT_EQ(s->value(), 6.0f);
-  s->direction = engine::SliderDirection::RightToLeft;
+  s->direction = engine::ui::SliderDirection::RightToLeft;
   s->SetValue(8.0f);
   EXPECT_FLOAT_EQ(fill->rectTransform()->anchorMin.x, 0.2f);
   EXPECT_EQ(fill->rectTransform()->anchorMax.x, 1.0f);

@@ -13,7 +13,7 @@
 #include "tests/engine/ui_fixture.h"
 
 using namespace uitest;
-using engine::PointerEventData;
+using engine::ui::PointerEventData;
 
 namespace {
 
@@ -24,14 +24,14 @@ std::vector<std::string>& Journal() {
 
 // Writes every notification it gets as "<object>:<tag>.<event>".
 class Recorder : public engine::Component,
-                 public engine::IPointerDownHandler,
-                 public engine::IPointerUpHandler,
-                 public engine::IPointerClickHandler,
-                 public engine::IPointerEnterHandler,
-                 public engine::IPointerExitHandler,
-                 public engine::IBeginDragHandler,
-                 public engine::IDragHandler,
-                 public engine::IEndDragHandler {
+                 public engine::ui::IPointerDownHandler,
+                 public engine::ui::IPointerUpHandler,
+                 public engine::ui::IPointerClickHandler,
+                 public engine::ui::IPointerEnterHandler,
+                 public engine::ui::IPointerExitHandler,
+                 public engine::ui::IBeginDragHandler,
+                 public engine::ui::IDragHandler,
+                 public engine::ui::IEndDragHandler {
  public:
   std::string tag = "r";
   void Note(const char* what) { Journal().push_back(name() + ":" + tag + "." + what); }
@@ -52,12 +52,12 @@ class Recorder : public engine::Component,
     lastPosition = d.position;
   }
   void OnEndDrag(PointerEventData&) override { Note("end"); }
-  engine::PointerButton lastButton = engine::PointerButton::Left;
+  engine::ui::PointerButton lastButton = engine::ui::PointerButton::Left;
   Vec2 pressPosition, lastPosition;
 };
 
 // Handles only clicks.
-class ClickOnly : public engine::Component, public engine::IPointerClickHandler {
+class ClickOnly : public engine::Component, public engine::ui::IPointerClickHandler {
  public:
   void OnPointerClick(PointerEventData&) override { Journal().push_back(name() + ":click"); }
 };
@@ -68,7 +68,7 @@ struct EventsTest : UiFixture {
   // Screen pixel of a canvas point given from the screen centre in canvas units.
   static Vec2 At(float x, float y) { return {270 + x * 0.5f, 480 + y * 0.5f}; }
   std::string Hit(Vec2 p) {
-    auto r = engine::EventSystem::Of(world).Raycast(p);
+    auto r = engine::ui::EventSystem::Of(world).Raycast(p);
     return r.IsValid() ? r.gameObject->name() : "-";
   }
   std::vector<std::string> Take() {
@@ -105,7 +105,7 @@ TEST_F(EventsTest, TopmostInDrawingOrderIsHit) {
   b->SetEnabled(false);
   EXPECT_EQ(Hit(At(300, 0)), "-");
   b->SetEnabled(true);
-  canvas->GetComponent<engine::GraphicRaycaster>()->SetEnabled(false);
+  canvas->GetComponent<engine::ui::GraphicRaycaster>()->SetEnabled(false);
   EXPECT_EQ(Hit(At(150, 0)), "-");
 }
 
@@ -114,16 +114,16 @@ TEST_F(EventsTest, CanvasesBySortOrderAndKind) {
   auto* second = MakeCanvas("Second");
   MakeBox("High", second, {0, 0}, {200, 200});
   EXPECT_EQ(Hit(At(0, 0)), "High");  // same order: scene order
-  second->GetComponent<engine::Canvas>()->sortingOrder = -1;
+  second->GetComponent<engine::ui::Canvas>()->sortingOrder = -1;
   EXPECT_EQ(Hit(At(0, 0)), "Low");
   // Overlays draw over camera-space canvases whatever their order.
-  second->GetComponent<engine::Canvas>()->sortingOrder = 5;
-  second->GetComponent<engine::Canvas>()->renderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
+  second->GetComponent<engine::ui::Canvas>()->sortingOrder = 5;
+  second->GetComponent<engine::ui::Canvas>()->renderMode = engine::ui::CanvasRenderMode::ScreenSpaceCamera;
   EXPECT_EQ(Hit(At(0, 0)), "Low");
   // A nested canvas with its own sorting rises above its parent canvas's later siblings.
   auto* nested = MakeRect("Nested", canvas, {0, 0}, {200, 200});
-  auto* nc = nested->AddComponent<engine::Canvas>();
-  nested->AddComponent<engine::GraphicRaycaster>();
+  auto* nc = nested->AddComponent<engine::ui::Canvas>();
+  nested->AddComponent<engine::ui::GraphicRaycaster>();
   MakeBox("In nested", nested, {0, 0}, {200, 200});
   nested->SetAsFirstSibling();
   EXPECT_EQ(Hit(At(0, 0)), "Low");
@@ -149,21 +149,21 @@ TEST_F(EventsTest, GroupsAndMasksDecideWhatPointersReach) {
   MakeBox("Back", canvas, {0, 0}, {600, 600});
   auto* panel = MakeRect("Panel", canvas, {0, 0}, {400, 400});
   MakeBox("Front", panel, {0, 0}, {400, 400});
-  auto* group = panel->AddComponent<engine::CanvasGroup>();
+  auto* group = panel->AddComponent<engine::ui::CanvasGroup>();
   group->alpha = 0.0f;  // invisible still blocks
   EXPECT_EQ(Hit(At(0, 0)), "Front");
   group->blocksRaycasts = false;
   EXPECT_EQ(Hit(At(0, 0)), "Back");
   // A group that ignores its parents decides alone.
   auto* inner = MakeRect("Inner", panel, {0, 0}, {100, 100});
-  inner->AddComponent<engine::CanvasGroup>()->ignoreParentGroups = true;
+  inner->AddComponent<engine::ui::CanvasGroup>()->ignoreParentGroups = true;
   MakeBox("Innermost", inner, {0, 0}, {100, 100});
   EXPECT_EQ(Hit(At(0, 0)), "Innermost");
   group->blocksRaycasts = true;
 
   // A mask clips what is below it: outside its rectangle the back box is hit.
   auto* window = MakeRect("Window", canvas, {0, 0}, {200, 200});
-  window->AddComponent<engine::RectMask2D>();
+  window->AddComponent<engine::ui::RectMask2D>();
   MakeBox("Big", window, {0, 0}, {1000, 1000});
   EXPECT_EQ(Hit(At(50, 50)), "Big");
   EXPECT_EQ(Hit(At(250, 0)), "Back");
@@ -201,13 +201,13 @@ TEST_F(EventsTest, EachFingerAndMouseButtonKeepsItsOwnPress) {
   Frame();
   engine::Input::FeedMouseButton(1, true);
   Frame();
-  EXPECT_EQ(a->lastButton, engine::PointerButton::Right);
+  EXPECT_EQ(a->lastButton, engine::ui::PointerButton::Right);
   engine::Input::FeedMouseButton(1, false);
   Frame();
   engine::Input::FeedMouseMove(At(0, 500));
   Frame();
   EXPECT_EQ(Take(), (Lines{"A:r.enter", "A:r.down", "A:r.up", "A:r.click", "A:r.exit"}));
-  EXPECT_FALSE(engine::EventSystem::Of(world).IsPointerOverGameObject());
+  EXPECT_FALSE(engine::ui::EventSystem::Of(world).IsPointerOverGameObject());
 }
 
 TEST_F(EventsTest, EventsBubbleToTheNearestHandlerAndReachAllItsHandlers) {
@@ -250,7 +250,7 @@ TEST_F(EventsTest, DragBeginsAfterTenPixelsAndFollowsThePointerAnywhere) {
 }
 
 TEST_F(EventsTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun) {
-  struct Thrower : engine::Component, engine::IPointerDownHandler {
+  struct Thrower : engine::Component, engine::ui::IPointerDownHandler {
     void OnPointerDown(PointerEventData&) override { throw engine::MissingReference("nothing here"); }
   };
   auto* o = MakeBox("Button", canvas, {0, 0}, {200, 200})->gameObject().AddComponent<Thrower>();

@@ -22,10 +22,10 @@ using engine::Vec2;
 using engine::Vec3;
 
 // A plain graphic: a white rectangle.
-class Box : public engine::Graphic {
+class Box : public engine::ui::Graphic {
  public:
-  void PopulateMesh(engine::UiMesh& mesh) const override {
-    mesh.AddRect(engine::RectLayout::GetRect(rectTransform()), nullptr, {0, 1}, {1, 0}, color);
+  void PopulateMesh(engine::ui::UiMesh& mesh) const override {
+    mesh.AddRect(engine::ui::RectLayout::GetRect(rectTransform()), nullptr, {0, 1}, {1, 0}, color);
   }
 };
 
@@ -45,9 +45,9 @@ struct UiFixture : ::testing::Test {
   // A screen canvas with the 1080 x 1920 scaler and hit testing.
   engine::SceneObject* MakeCanvas(const std::string& name = "Canvas", float match = 0.0f) {
     auto* o = world.CreateObject(name, nullptr, true);
-    o->AddComponent<engine::Canvas>();
-    o->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = match;
-    o->AddComponent<engine::GraphicRaycaster>();
+    o->AddComponent<engine::ui::Canvas>();
+    o->AddComponent<engine::ui::CanvasScaler>()->matchWidthOrHeight = match;
+    o->AddComponent<engine::ui::GraphicRaycaster>();
     return o;
   }
 
@@ -93,10 +93,10 @@ struct UiFixture : ::testing::Test {
 };
 
 // Screen corners (min and max) of a rect after the frame's layout.
-inline engine::Rect ScreenRect(const engine::SceneObject& o) {
+inline engine::ui::Rect ScreenRect(const engine::SceneObject& o) {
   Vec3 c[4];
-  engine::RectLayout::GetWorldCorners(*o.rectTransform(), c);
-  return engine::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
+  engine::ui::RectLayout::GetWorldCorners(*o.rectTransform(), c);
+  return engine::ui::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
 }
 
 }  // namespace uitest

@@ -7,7 +7,7 @@
 #include "tests/engine/ui_fixture.h"
 
 using namespace uitest;
-using engine::Rect;
+using engine::ui::Rect;
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST_F(LayoutTest, ScalerAndAnchorsAtTwoScreens) {
     engine::World w;
     engine::Display::SetScreenSize(c.width, c.height);
     auto* canvas = w.CreateObject("Canvas", nullptr, true);
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = c.match;
+    canvas->AddComponent<engine::ui::Canvas>();
+    canvas->AddComponent<engine::ui::CanvasScaler>()->matchWidthOrHeight = c.match;
     auto rect = [&](const char* name, engine::SceneObject* parent, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 pos,
                     Vec2 size) {
       auto* o = w.CreateObject(name, parent, true);
@@ -63,8 +63,8 @@ TEST_F(LayoutTest, ScalerAndAnchorsAtTwoScreens) {
     w.RunFrame(1.0 / 60.0);
 
     float s = c.scale, W = static_cast<float>(c.width), H = static_cast<float>(c.height);
-    EXPECT_NEAR(canvas->GetComponent<engine::Canvas>()->scaleFactor(), s, 1e-5f);
-    Rect canvasRect = engine::RectLayout::GetRect(*canvas->rectTransform());
+    EXPECT_NEAR(canvas->GetComponent<engine::ui::Canvas>()->scaleFactor(), s, 1e-5f);
+    Rect canvasRect = engine::ui::RectLayout::GetRect(*canvas->rectTransform());
     EXPECT_NEAR(canvasRect.width, W / s, 0.01f);
     EXPECT_NEAR(canvasRect.height, H / s, 0.01f);
     ExpectRectNear(ScreenRect(*canvas), Rect::MinMax(0, 0, W, H), "canvas");
@@ -113,7 +113,7 @@ TEST_F(LayoutTest, LocalAndAnchoredPositionsFollowEachOther) {
   Frame();
   EXPECT_EQ(rt->localPosition(), (Vec3{340, 50, 0}));
   rt->SetPosition({270, 480, 0});  // the screen's centre
-  engine::Canvas::ForceUpdateCanvases();
+  engine::ui::Canvas::ForceUpdateCanvases();
   EXPECT_NEAR(rt->anchoredPosition.x, -540, 0.01f);
   EXPECT_NEAR(rt->anchoredPosition.y, 0, 0.01f);
   // The rotation and scale are not positions: writing them leaves the anchored position.
@@ -127,8 +127,8 @@ TEST_F(LayoutTest, CanvasWakeLaysChildrenOutBeforeTheirFirstCallbacks) {
   // A scene built in one go: the canvas's own wake places its tree before children wake.
   world.RegisterScene("Built", [](engine::World& w) {
     auto* canvas = w.CreateObject("Canvas", nullptr, true);
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::CanvasScaler>();
+    canvas->AddComponent<engine::ui::Canvas>();
+    canvas->AddComponent<engine::ui::CanvasScaler>();
     auto* banner = w.CreateObject("Banner", canvas, true);
     banner->rectTransform()->anchoredPosition = {0, 600};
   });
@@ -144,26 +144,26 @@ TEST_F(LayoutTest, ScreenPointsInTiltedAndTurnedRects) {
   auto* rt = card->rectTransform();
   Frame();
   Vec2 local;
-  ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {270 + 50, 480 + 25}, local));
+  ASSERT_TRUE(engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {270 + 50, 480 + 25}, local));
   EXPECT_NEAR(local.x, 100, 1e-3f);
   EXPECT_NEAR(local.y, 50, 1e-3f);
 
   // Tilted 60 degrees about y the card shows half as wide: the same screen point is twice as
   // far out along x, and a point past the narrowed edge misses.
   rt->SetLocalEulerAngles({0, 60, 0});
-  ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {270 + 50, 480 + 25}, local));
+  ASSERT_TRUE(engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {270 + 50, 480 + 25}, local));
   EXPECT_NEAR(local.x, 200, 1e-2f);
   EXPECT_NEAR(local.y, 50, 1e-3f);
-  EXPECT_TRUE(engine::RectTransformUtility::RectangleContainsScreenPoint(*rt, {270 + 49, 480}));
-  EXPECT_FALSE(engine::RectTransformUtility::RectangleContainsScreenPoint(*rt, {270 + 51, 480}));
+  EXPECT_TRUE(engine::ui::RectTransformUtility::RectangleContainsScreenPoint(*rt, {270 + 49, 480}));
+  EXPECT_FALSE(engine::ui::RectTransformUtility::RectangleContainsScreenPoint(*rt, {270 + 51, 480}));
 
   // Edge-on there is no point to find.
   rt->SetLocalEulerAngles({0, 90, 0});
-  EXPECT_FALSE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {270, 480}, local));
+  EXPECT_FALSE(engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {270, 480}, local));
 
   // Turned 90 degrees about z, screen up is the card's +x.
   rt->SetLocalEulerAngles({0, 0, 90});
-  ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {270, 480 + 40}, local));
+  ASSERT_TRUE(engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {270, 480 + 40}, local));
   EXPECT_NEAR(local.x, 80, 1e-3f);
   EXPECT_NEAR(local.y, 0, 1e-3f);
 }

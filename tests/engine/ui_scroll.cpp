@@ -19,7 +19,7 @@
 #include "tests/engine/ui_fixture.h"
 
 using namespace uitest;
-using engine::Rect;
+using engine::ui::Rect;
 
 namespace {
 
@@ -27,7 +27,7 @@ struct ScrollTest : UiFixture {
   engine::SceneObject* canvas = MakeCanvas();
   static Vec2 At(float x, float y) { return {270 + x * 0.5f, 480 + y * 0.5f}; }
 
-  engine::ScrollRect* scroll = nullptr;
+  engine::ui::ScrollRect* scroll = nullptr;
   engine::SceneObject* content = nullptr;
   std::vector<engine::SceneObject*> rows;
   int clicks = 0;
@@ -37,29 +37,29 @@ struct ScrollTest : UiFixture {
   void Build() {
     auto* view = MakeRect("Scroll View", canvas, {0, 0}, {600, 800});
     view->AddComponent<Box>();
-    scroll = view->AddComponent<engine::ScrollRect>();
+    scroll = view->AddComponent<engine::ui::ScrollRect>();
     auto* viewport = MakeRect("Viewport", view, {0, 0}, {0, 0}, {0, 0}, {1, 1});
-    viewport->AddComponent<engine::RectMask2D>();
+    viewport->AddComponent<engine::ui::RectMask2D>();
     content = MakeRect("Content", viewport, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {0.5f, 1});
-    auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
+    auto* column = content->AddComponent<engine::ui::VerticalLayoutGroup>();
     column->padding = {10, 10, 10, 10};
     column->spacing = 10;
     column->childForceExpandHeight = false;
-    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::FitMode::PreferredSize;
+    content->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit = engine::ui::FitMode::PreferredSize;
     scroll->content = content->rectTransform();
     scroll->viewport = viewport->rectTransform();
     scroll->horizontal = false;
     for (int i = 0; i < 25; ++i) {
       auto* row = MakeRect("Row " + std::to_string(i), content, {0, 0}, {50, 50});
       row->AddComponent<Box>();
-      row->AddComponent<engine::LayoutElement>()->preferredHeight = 100;
-      row->AddComponent<engine::Button>()->onClick.AddListener([this] { ++clicks; });
+      row->AddComponent<engine::ui::LayoutElement>()->preferredHeight = 100;
+      row->AddComponent<engine::ui::Button>()->onClick.AddListener([this] { ++clicks; });
       rows.push_back(row);
     }
     Frame();
   }
   std::string Hit(Vec2 p) {
-    auto r = engine::EventSystem::Of(world).Raycast(p);
+    auto r = engine::ui::EventSystem::Of(world).Raycast(p);
     return r.IsValid() ? r.gameObject->name() : "-";
   }
   float ContentY() const { return content->rectTransform()->anchoredPosition.y; }
@@ -69,7 +69,7 @@ struct ScrollTest : UiFixture {
 
 TEST_F(ScrollTest, ColumnPlacesTwentyFiveRowsAndGrowsTheContent) {
   Build();
-  Rect c = engine::RectLayout::GetRect(*content->rectTransform());
+  Rect c = engine::ui::RectLayout::GetRect(*content->rectTransform());
   EXPECT_FLOAT_EQ(c.height, 10 + 25 * 100 + 24 * 10 + 10);
   EXPECT_FLOAT_EQ(c.width, 600);
   // In screen pixels (scale 0.5): the view's top edge is at 480 + 200.
@@ -93,7 +93,7 @@ TEST_F(ScrollTest, ColumnPlacesTwentyFiveRowsAndGrowsTheContent) {
 
 TEST_F(ScrollTest, DraggingScrollsAndCancelsTheRowClick) {
   Build();
-  scroll->movementType = engine::ScrollMovementType::Clamped;
+  scroll->movementType = engine::ui::ScrollMovementType::Clamped;
   scroll->inertia = false;
   Vec2 start = At(0, 0);
   Down(start);
@@ -150,13 +150,13 @@ TEST_F(ScrollTest, ElasticPullStretchesAndSpringsBack) {
 
 TEST_F(ScrollTest, RowAndGridGroupsPlaceByAlignment) {
   auto* bar = MakeRect("Bar", canvas, {0, 0}, {1000, 200});
-  auto* row = bar->AddComponent<engine::HorizontalLayoutGroup>();
+  auto* row = bar->AddComponent<engine::ui::HorizontalLayoutGroup>();
   row->padding = {20, 20, 10, 10};
   row->spacing = 30;
   row->childControlWidth = false;
   row->childControlHeight = false;
   row->childForceExpandWidth = false;
-  row->childAlignment = engine::TextAnchor::MiddleRight;
+  row->childAlignment = engine::ui::TextAnchor::MiddleRight;
   auto* a = MakeRect("A", bar, {0, 0}, {100, 50});
   auto* b = MakeRect("B", bar, {0, 0}, {200, 80});
   Frame();
@@ -164,8 +164,8 @@ TEST_F(ScrollTest, RowAndGridGroupsPlaceByAlignment) {
   // from the left edge.
   auto placed = [](engine::SceneObject* o) {
     auto* rt = o->rectTransform();
-    Rect r = engine::RectLayout::GetRect(*rt);
-    Vec2 ref = engine::RectLayout::AnchorReference(*rt) + rt->anchoredPosition;
+    Rect r = engine::ui::RectLayout::GetRect(*rt);
+    Vec2 ref = engine::ui::RectLayout::AnchorReference(*rt) + rt->anchoredPosition;
     return Rect{ref.x + r.x, ref.y + r.y, r.width, r.height};
   };
   EXPECT_FLOAT_EQ(placed(a).xMin(), -500 + 650);
@@ -177,27 +177,27 @@ TEST_F(ScrollTest, RowAndGridGroupsPlaceByAlignment) {
   // With control and expansion the children share the width by their flexible sizes.
   row->childControlWidth = true;
   row->childForceExpandWidth = true;
-  a->AddComponent<engine::LayoutElement>()->preferredWidth = 100;
+  a->AddComponent<engine::ui::LayoutElement>()->preferredWidth = 100;
   Frame();
   float room = 1000 - 40 - 30 - 100;  // B prefers 0
   EXPECT_FLOAT_EQ(placed(a).width, 100 + room / 2);
   EXPECT_FLOAT_EQ(placed(b).width, room / 2);
 
   struct GridCase {
-    engine::GridCorner corner;
-    engine::GridAxis axis;
+    engine::ui::GridCorner corner;
+    engine::ui::GridAxis axis;
     int index;
     Vec2 cell;  // column, row of child `index`
   };
   const GridCase cases[] = {
-      {engine::GridCorner::UpperLeft, engine::GridAxis::Horizontal, 4, {1, 1}},
-      {engine::GridCorner::UpperLeft, engine::GridAxis::Vertical, 4, {1, 1}},
-      {engine::GridCorner::UpperLeft, engine::GridAxis::Horizontal, 2, {2, 0}},
-      {engine::GridCorner::UpperLeft, engine::GridAxis::Vertical, 2, {0, 2}},
-      {engine::GridCorner::LowerRight, engine::GridAxis::Horizontal, 0, {2, 2}},
+      {engine::ui::GridCorner::UpperLeft, engine::ui::GridAxis::Horizontal, 4, {1, 1}},
+      {engine::ui::GridCorner::UpperLeft, engine::ui::GridAxis::Vertical, 4, {1, 1}},
+      {engine::ui::GridCorner::UpperLeft, engine::ui::GridAxis::Horizontal, 2, {2, 0}},
+      {engine::ui::GridCorner::UpperLeft, engine::ui::GridAxis::Vertical, 2, {0, 2}},
+      {engine::ui::GridCorner::LowerRight, engine::ui::GridAxis::Horizontal, 0, {2, 2}},
   };
   auto* gridObject = MakeRect("Grid", canvas, {0, 0}, {330, 330});
-  auto* grid = gridObject->AddComponent<engine::GridLayoutGroup>();
+  auto* grid = gridObject->AddComponent<engine::ui::GridLayoutGroup>();
   grid->cellSize = {100, 100};
   grid->spacing = {10, 10};
   std::vector<engine::SceneObject*> cells;
@@ -212,5 +212,5 @@ TEST_F(ScrollTest, RowAndGridGroupsPlaceByAlignment) {
     EXPECT_EQ(r.size(), (Vec2{100, 100}));
   }
   // Its preferred height follows the columns that fit: 3 columns, so 3 rows.
-  EXPECT_FLOAT_EQ(grid->GetLayoutSizes(engine::RectAxis::Vertical).preferred, 320);
+  EXPECT_FLOAT_EQ(grid->GetLayoutSizes(engine::ui::RectAxis::Vertical).preferred, 320);
 }

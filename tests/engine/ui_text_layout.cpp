@@ -9,16 +9,16 @@
 #include "engine/ui/font.h"
 #include "engine/ui/text_layout.h"
 
-using engine::Rect;
-using engine::TextAnchor;
-using engine::TextLayout;
-using engine::TextSettings;
+using engine::ui::Rect;
+using engine::ui::TextAnchor;
+using engine::ui::TextLayout;
+using engine::ui::TextSettings;
 
 namespace {
 
 std::u32string U(const char* s) { return engine::text::DecodeUtf8(s); }
 
-std::string LineText(const engine::TextLayoutResult& r, size_t i) {
+std::string LineText(const engine::ui::TextLayoutResult& r, size_t i) {
   std::u32string s;
   for (size_t k = 0; k < r.lines[i].glyphCount; ++k) s += r.glyphs[r.lines[i].firstGlyph + k].c;
   return engine::text::EncodeUtf8(s);
@@ -27,15 +27,15 @@ std::string LineText(const engine::TextLayoutResult& r, size_t i) {
 }  // namespace
 
 TEST(TextLayout, RealFaceMeasuresAndKerns) {
-  auto font = engine::Font::Default();
+  auto font = engine::ui::Font::Default();
   ASSERT_TRUE(font->IsReadable());
-  const engine::FontFace& face = font->Face(60);
-  engine::FontMetrics m = face.Metrics();
+  const engine::ui::FontFace& face = font->Face(60);
+  engine::ui::FontMetrics m = face.Metrics();
   EXPECT_GT(m.ascent, 30.0f);
   EXPECT_LT(m.descent, 0.0f);
   EXPECT_GE(m.lineHeight, m.ascent - m.descent);
   TextSettings s;
-  s.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  s.horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
   auto wide = TextLayout::Build(U("WWWW"), face, s);
   auto narrow = TextLayout::Build(U("iiii"), face, s);
   EXPECT_GT(wide.width, 2.0f * narrow.width);
@@ -43,7 +43,7 @@ TEST(TextLayout, RealFaceMeasuresAndKerns) {
   auto big = TextLayout::Build(U("Score: 1,250"), font->Face(120), s);
   auto small = TextLayout::Build(U("Score: 1,250"), face, s);
   EXPECT_NEAR(big.width, 2.0f * small.width, 4.0f);
-  engine::GlyphBitmap g;
+  engine::ui::GlyphBitmap g;
   EXPECT_TRUE(face.Rasterize(U'A', g));
   EXPECT_GT(g.width, 10);
   EXPECT_NEAR(static_cast<float>(g.top), 43.0f, 3.0f);  // capital height above the baseline
@@ -51,7 +51,7 @@ TEST(TextLayout, RealFaceMeasuresAndKerns) {
 }
 
 TEST(TextLayout, BreaksWrapsAndAligns) {
-  engine::FixedMetricsFace face(20);  // every glyph 10 wide; ascent 16, descent -4, line 24
+  engine::ui::FixedMetricsFace face(20);  // every glyph 10 wide; ascent 16, descent -4, line 24
   TextSettings s;
   s.rect = {0, 0, 95, 200};
   struct Case {
@@ -100,20 +100,20 @@ TEST(TextLayout, BreaksWrapsAndAligns) {
   // Truncation keeps whole lines that fit; overflow keeps them all.
   s.lineSpacing = 1.0f;
   s.rect = {0, 0, 100, 50};
-  s.verticalOverflow = engine::VerticalWrapMode::Truncate;
+  s.verticalOverflow = engine::ui::VerticalWrapMode::Truncate;
   EXPECT_EQ(TextLayout::Build(U("a\nb\nc"), face, s).lines.size(), 2u);
-  s.verticalOverflow = engine::VerticalWrapMode::Overflow;
+  s.verticalOverflow = engine::ui::VerticalWrapMode::Overflow;
   EXPECT_EQ(TextLayout::Build(U("a\nb\nc"), face, s).lines.size(), 3u);
-  s.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  s.horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
   EXPECT_EQ(TextLayout::Build(U("one two three four"), face, s).lines.size(), 1u);
 }
 
 TEST(TextLayout, UnreadableFontFallsBackToFixedMetricsWithOneError) {
   engine::Log::Capture capture;
-  engine::Font broken("/nonexistent/font.ttf");
+  engine::ui::Font broken("/nonexistent/font.ttf");
   EXPECT_FALSE(broken.IsReadable());
   TextSettings s;
-  s.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  s.horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
   EXPECT_FLOAT_EQ(TextLayout::Build(U("abcd"), broken.Face(40), s).width, 80);
   broken.Face(20);
   EXPECT_EQ(capture.Count(engine::LogLevel::Error, "cannot be read"), 1);

@@ -12,7 +12,7 @@
 
 using namespace uitest;
 using engine::Tween;
-using engine::UiTween;
+using engine::ui::UiTween;
 
 namespace {
 struct UiTweenTest : UiFixture {
@@ -48,7 +48,7 @@ TEST_F(UiTweenTest, AnchoredPositionAxesRunSideBySideAndDieWithTheTransformsTwee
 
 TEST_F(UiTweenTest, GroupAlphaColoursAndSliderValues) {
   auto* panel = MakeRect("Panel", canvas, {0, 0}, {100, 100});
-  auto* group = panel->AddComponent<engine::CanvasGroup>();
+  auto* group = panel->AddComponent<engine::ui::CanvasGroup>();
   auto* box = panel->AddComponent<Box>();
   UiTween::Fade(*group, 0.0f, 0.5f);
   UiTween::Color(*box, {1, 0, 0, 1}, 0.5f);
@@ -59,7 +59,7 @@ TEST_F(UiTweenTest, GroupAlphaColoursAndSliderValues) {
   Frames(36);
   EXPECT_EQ(box->color, (engine::Color{1, 0, 0, 0.25f}));
 
-  auto* s = MakeRect("Slider", canvas, {0, 0}, {100, 20})->AddComponent<engine::Slider>();
+  auto* s = MakeRect("Slider", canvas, {0, 0}, {100, 20})->AddComponent<engine::ui::Slider>();
   std::vector<float> heard;
   s->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
   UiTween::Value(*s, 1.0f, 0.1f);

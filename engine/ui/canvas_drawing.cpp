@@ -1,0 +1,178 @@
+#include "engine/ui/canvas_drawing.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::ui {
+
+namespace {
+
+constexpr float kAlignTolerance = 1e-3f;
+constexpr int kClipStencil = 1;
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// A quad that is a screen-aligned rectangle: corner 1 and corner 3 lie along x and y (one
+// each) from corner 0, and corner 2 completes the box.
+bool IsScreenAligned(const Vec2 c[4], bool& sAlongX) {
+  Vec2 e1 = c[1] - c[0], e3 = c[3] - c[0];
+  Vec2 d = c[2] - (c[1] + e3);
+  if (std::fabs(d.x) > kAlignTolerance || std::fabs(d.y) > kAlignTolerance) return false;
+  if (std::fabs(e1.y) <= kAlignTolerance && std::fabs(e3.x) <= kAlignTolerance && e1.x != 0.0f && e3.y != 0.0f) {
+    sAlongX = true;
+    return true;
+  }
+  if (std::fabs(e1.x) <= kAlignTolerance && std::fabs(e3.y) <= kAlignTolerance && e1.y != 0.0f && e3.x != 0.0f) {
+    sAlongX = false;
+    return true;
+  }
+  return false;
+}
+
+Rect BoundsOf(const Vec2 c[4]) {
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
+  }
+  return Rect::MinMax(x0, y0, x1, y1);
+}
+
+// Cuts a screen-aligned quad to `clip` in its own parameters, texture coordinates with it.
+// False when nothing is left.
+bool ClipAligned(SpriteDraw& d, bool sAlongX, const Rect& clip) {
+  const Vec2 c0 = d.corners[0], e1 = d.corners[1] - c0, e3 = d.corners[3] - c0;
+  auto range = [](float origin, float span, float lo, float hi, float& a, float& b) {
+    float t0 = (lo - origin) / span, t1 = (hi - origin) / span;
+    if (t0 > t1) std::swap(t0, t1);
+    a = std::max(0.0f, t0);
+    b = std::min(1.0f, t1);
+    return a < b;
+  };
+  float s0, s1, t0, t1;
+  bool ok = sAlongX ? range(c0.x, e1.x, clip.xMin(), clip.xMax(), s0, s1) && range(c0.y, e3.y, clip.yMin(), clip.yMax(), t0, t1)
+                    : range(c0.y, e1.y, clip.yMin(), clip.yMax(), s0, s1) && range(c0.x, e3.x, clip.xMin(), clip.xMax(), t0, t1);
+  if (!ok) return false;
+  auto at = [&](float s, float t) { return c0 + e1 * s + e3 * t; };
+  d.corners[0] = at(s0, t0);
+  d.corners[1] = at(s1, t0);
+  d.corners[2] = at(s1, t1);
+  d.corners[3] = at(s0, t1);
+  Vec2 ll = d.uvLowerLeft, ur = d.uvUpperRight;
+  d.uvLowerLeft = {mathf::LerpUnclamped(ll.x, ur.x, s0), mathf::LerpUnclamped(ll.y, ur.y, t0)};
+  d.uvUpperRight = {mathf::LerpUnclamped(ll.x, ur.x, s1), mathf::LerpUnclamped(ll.y, ur.y, t1)};
+  return true;
+}
+
+class Drawer {
+ public:
+  explicit Drawer(RenderDevice& device) : device_(device) {}
+  ~Drawer() { Flush(); }
+
+  void Add(const SpriteDraw& d) { batch_.push_back(d); }
+  void Flush() {
+    if (!batch_.empty()) device_.DrawSprites(batch_);
+    batch_.clear();
+  }
+  // Marks the clip rectangle in the stencil buffer for the quads that cannot be cut.
+  void DrawClipped(SpriteDraw d, const Rect& clip) {
+    if (!hasStencil_ || !(stencilRect_ == clip)) {
+      Flush();
+      if (hasStencil_) device_.ClearStencil();
+      SpriteDraw mask;
+      mask.corners[0] = clip.min();
+      mask.corners[1] = {clip.xMax(), clip.yMin()};
+      mask.corners[2] = clip.max();
+      mask.corners[3] = {clip.xMin(), clip.yMax()};
+      mask.colorWrite = false;
+      mask.stencilWrite = StencilWrite::Replace;
+      mask.stencilRef = kClipStencil;
+      batch_.push_back(mask);
+      hasStencil_ = true;
+      stencilRect_ = clip;
+    }
+    d.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
+    d.stencilRef = kClipStencil;
+    batch_.push_back(d);
+  }
+  void EndClip() {
+    if (!hasStencil_) return;
+    Flush();
+    device_.ClearStencil();
+    hasStencil_ = false;
+  }
+
+ private:
+  RenderDevice& device_;
+  std::vector<SpriteDraw> batch_;
+  bool hasStencil_ = false;
+  Rect stencilRect_;
+};
+
+}  // namespace
+
+void CanvasDrawing::Draw(World& world, RenderDevice& device) {
+  UiSystem& ui = UiSystem::Of(world);
+  // The render system has just set the screen from the device: a resized window lays out
+  // again here.
+  ui.UpdateLayout();
+  Drawer out(device);
+  UiMesh mesh;
+  for (const UiLayer& layer : ui.BuildDrawList()) {
+    for (const UiDrawItem& item : layer.items) {
+      Graphic* g = item.graphic;
+      mesh.quads.clear();
+      CallGuarded(g, "PopulateMesh", [&] { g->PopulateMesh(mesh); });
+      if (mesh.quads.empty()) continue;
+      const Material& material = *g->materialForRendering();
+      Color tint = Multiply(g->rendererColor(), material.color);
+      tint.a *= item.groupAlpha;
+      Affine3 m = g->rectTransform().LocalToWorld();
+      for (const UiQuad& q : mesh.quads) {
+        SpriteDraw d;
+        d.texture = q.texture;
+        for (int i = 0; i < 4; ++i) d.corners[i] = m.ApplyPoint({q.corners[i].x, q.corners[i].y, 0.0f}).xy();
+        d.uvLowerLeft = q.uvLowerLeft;
+        d.uvUpperRight = q.uvUpperRight;
+        d.color = Multiply(q.color, tint);
+        d.effects = material.properties();
+        d.source = g;
+        if (d.color.a <= 0.0f) continue;
+        if (!item.isClipped) {
+          out.Add(d);
+          continue;
+        }
+        if (!BoundsOf(d.corners).Overlaps(item.clip)) continue;
+        bool sAlongX = false;
+        if (IsScreenAligned(d.corners, sAlongX)) {
+          if (ClipAligned(d, sAlongX, item.clip)) out.Add(d);
+        } else {
+          out.DrawClipped(d, item.clip);
+        }
+      }
+      out.EndClip();
+    }
+  }
+}
+
+namespace {
+const bool kInstalled = [] {
+  World::AddInstaller([](World& w) {
+    RenderSystem::Of(w).AddCanvasDrawer([&w](RenderDevice& device, PixelSize) { CanvasDrawing::Draw(w, device); });
+  });
+  return true;
+}();
+}  // namespace
+
+}  // namespace engine::ui

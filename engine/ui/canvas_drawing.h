@@ -1,0 +1,22 @@
+#pragma once
+// Draws every canvas of a world through the drawing device, in the render system's canvas
+// step (screen pixels): layer by layer in drawing order, each graphic's quads placed by its
+// rect's world transform (a tilted rect shows foreshortened), tinted by its colour, its
+// renderer colour, its material's colour and the alpha of the canvas groups above, with its
+// material's effects. A graphic under a RectMask2D is cut to the mask: quads that stay
+// screen-aligned are cut exactly, others are drawn through the stencil buffer, and quads
+// wholly outside are dropped. Quads with no alpha left are dropped too.
+
+namespace engine {
+class RenderDevice;
+class World;
+}  // namespace engine
+
+namespace engine::ui {
+
+class CanvasDrawing {
+ public:
+  static void Draw(World& world, RenderDevice& device);
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,102 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/register.h"
+#include "engine/core/text.h"
+#include "engine/core/transform.h"
+#include "engine/ui/font.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/rect_layout.h"
+
+namespace engine::ui {
+
+namespace {
+bool SameSettings(const TextSettings& a, const TextSettings& b) {
+  return a.alignment == b.alignment && a.horizontalOverflow == b.horizontalOverflow &&
+         a.verticalOverflow == b.verticalOverflow && a.lineSpacing == b.lineSpacing && a.rect == b.rect;
+}
+}  // namespace
+
+Font& Text::fontForRendering() const { return font ? *font : *Font::Default(); }
+
+TextSettings Text::Settings() const {
+  TextSettings s;
+  s.alignment = alignment;
+  s.horizontalOverflow = horizontalOverflow;
+  s.verticalOverflow = verticalOverflow;
+  s.lineSpacing = lineSpacing;
+  s.rect = RectLayout::GetRect(rectTransform());
+  return s;
+}
+
+const TextLayoutResult& Text::LayoutIn(const TextSettings& settings, Cache& cache) const {
+  Font& f = fontForRendering();
+  int size = std::clamp(fontSize, 1, Font::kMaxSize);
+  if (!cache.isValid || cache.text != text || cache.font != &f || cache.fontSize != size ||
+      !SameSettings(cache.settings, settings)) {
+    cache.text = text;
+    cache.font = &f;
+    cache.fontSize = size;
+    cache.settings = settings;
+    cache.result = TextLayout::Build(text::DecodeUtf8(text), f.Face(size), settings);
+    cache.isValid = true;
+  }
+  return cache.result;
+}
+
+const TextLayoutResult& Text::Layout() const { return LayoutIn(Settings(), layoutCache_); }
+
+float Text::preferredWidth() const {
+  TextSettings s = Settings();
+  s.horizontalOverflow = HorizontalWrapMode::Overflow;
+  s.verticalOverflow = VerticalWrapMode::Overflow;
+  return LayoutIn(s, measureCache_).width;
+}
+
+float Text::preferredHeight() const {
+  TextSettings s = Settings();
+  s.verticalOverflow = VerticalWrapMode::Overflow;
+  return LayoutIn(s, measureCache_).height;
+}
+
+LayoutSizes Text::GetLayoutSizes(RectAxis axis) const {
+  return {0.0f, axis == RectAxis::Horizontal ? preferredWidth() : preferredHeight(), 0.0f};
+}
+
+void Text::PopulateMesh(UiMesh& mesh) const {
+  const TextLayoutResult& r = Layout();
+  if (r.glyphs.empty()) return;
+  Font& f = fontForRendering();
+  GlyphAtlas& atlas = f.Atlas(std::clamp(fontSize, 1, Font::kMaxSize));
+  // Every glyph into the atlas first, so the quads below share the pages' final textures.
+  for (const PlacedGlyph& pg : r.glyphs) atlas.Get(pg.c);
+  for (const PlacedGlyph& pg : r.glyphs) {
+    const GlyphAtlas::Glyph& g = atlas.Get(pg.c);
+    if (!g.hasPixels) continue;
+    float x0 = pg.pen.x + static_cast<float>(g.left);
+    float y1 = pg.pen.y + static_cast<float>(g.top);
+    Rect q = Rect::MinMax(x0, y1 - static_cast<float>(g.height), x0 + static_cast<float>(g.width), y1);
+    Vec2 uvLL, uvUR;
+    GlyphAtlas::UvCorners(g, uvLL, uvUR);
+    mesh.AddRect(q, atlas.PageTexture(g.page), uvLL, uvUR, color);
+  }
+}
+
+ENGINE_REGISTER(Text) {
+  RegisterEnum<HorizontalWrapMode>("HorizontalWrapMode", {{"Wrap", 0}, {"Overflow", 1}});
+  RegisterEnum<VerticalWrapMode>("VerticalWrapMode", {{"Truncate", 0}, {"Overflow", 1}});
+  RegisterComponent<Text>("Text")
+      .Base<Graphic>()
+      .Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("horizontalOverflow", &Text::horizontalOverflow)
+      .Field("verticalOverflow", &Text::verticalOverflow)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Method("SetText", &Text::SetText);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,62 @@
+#pragma once
+// A text label: `text` (UTF-8, "\n" breaks lines) in `font` (the default rounded UI face
+// when unset) at `fontSize` canvas units, tinted by `color`, laid out in its rectangle by
+// `alignment`, wrapping at words unless horizontalOverflow is Overflow, and keeping only
+// whole lines that fit when verticalOverflow is Truncate (see TextLayout). Glyphs are drawn
+// at the font size into a shared atlas and scaled with the canvas.
+//
+// As a layout element it prefers the width of its longest line unwrapped and the height of
+// its lines wrapped at its current width.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/text_layout.h"
+
+namespace engine::ui {
+
+class Font;
+
+class Text : public Graphic, public ILayoutElement {
+ public:
+  static constexpr std::string_view kTypeName = "Text";
+
+  std::string text;
+  std::shared_ptr<Font> font;
+  int fontSize = 40;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
+  float lineSpacing = 1.0f;
+
+  void SetText(std::string value) { text = std::move(value); }
+  Font& fontForRendering() const;
+
+  // The glyphs as laid out in the current rectangle.
+  const TextLayoutResult& Layout() const;
+  float preferredWidth() const;
+  float preferredHeight() const;
+
+  void PopulateMesh(UiMesh& mesh) const override;
+  LayoutSizes GetLayoutSizes(RectAxis axis) const override;
+
+ private:
+  struct Cache {
+    std::string text;
+    const Font* font = nullptr;
+    int fontSize = 0;
+    TextSettings settings;
+    TextLayoutResult result;
+    bool isValid = false;
+  };
+  const TextLayoutResult& LayoutIn(const TextSettings& settings, Cache& cache) const;
+  TextSettings Settings() const;
+
+  mutable Cache layoutCache_;
+  mutable Cache measureCache_;
+};
+
+}  // namespace engine::ui
