@@ -1,0 +1,260 @@
+// Canvas drawing through the recording device: drawing order, tints, tilted rects, filled
+// images, labels, masks and shared materials.
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/material.h"
+#include "engine/render/recording_device.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/text.h"
+#include "tests/engine/ui_fixture.h"
+
+using namespace uitest;
+using engine::Color;
+using engine::SpriteDraw;
+using engine::ui::Rect;
+
+namespace {
+
+struct DrawTest : UiFixture {
+  engine::RecordingDevice device{{540, 960}};
+  engine::SceneObject* canvas = MakeCanvas();
+  DrawTest() { engine::RenderSystem::Of(world).SetDevice(&device); }
+  ~DrawTest() override { engine::RenderSystem::Of(world).SetDevice(nullptr); }
+
+  engine::ui::Image* MakeImage(const std::string& name, engine::SceneObject* parent, Vec2 pos, Vec2 size) {
+    return MakeRect(name, parent, pos, size)->AddComponent<engine::ui::Image>();
+  }
+  std::vector<SpriteDraw> Drawn() {
+    Frame();
+    return device.LastFrame().ScreenSprites();
+  }
+  std::vector<SpriteDraw> DrawnBy(const engine::Object* source) {
+    std::vector<SpriteDraw> out;
+    for (const SpriteDraw& d : Drawn())
+      if (d.source == source) out.push_back(d);
+    return out;
+  }
+};
+
+std::shared_ptr<engine::Sprite> TestSprite() {
+  static auto s = engine::Sprite::Create(engine::Texture::FromImage(engine::Image(64, 32), "test"));
+  return s;
+}
+
+float Area(const SpriteDraw& d) {
+  float a = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 p = d.corners[i], q = d.corners[(i + 1) % 4];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(a) * 0.5f;
+}
+
+// Texture coordinates at each corner, as the device maps them.
+void CornerUvs(const SpriteDraw& d, Vec2 uv[4]) {
+  uv[0] = d.uvLowerLeft;
+  uv[1] = {d.uvUpperRight.x, d.uvLowerLeft.y};
+  uv[2] = d.uvUpperRight;
+  uv[3] = {d.uvLowerLeft.x, d.uvUpperRight.y};
+}
+
+}  // namespace
+
+TEST_F(DrawTest, SiblingAndCanvasOrderIsDrawingOrder) {
+  auto* a = MakeImage("A", canvas, {0, 0}, {100, 100});
+  auto* b = MakeImage("B", canvas, {0, 0}, {100, 100});
+  auto* child = MakeImage("A child", &a->gameObject(), {0, 0}, {50, 50});
+  auto* top = MakeCanvas("Top");
+  auto* over = MakeImage("Over", top, {0, 0}, {10, 10});
+  top->GetComponent<engine::ui::Canvas>()->sortingOrder = 1;
+  auto order = [&] {
+    std::vector<const engine::Object*> o;
+    for (const SpriteDraw& d : Drawn()) o.push_back(d.source);
+    return o;
+  };
+  EXPECT_EQ(order(), (std::vector<const engine::Object*>{a, child, b, over}));
+  top->GetComponent<engine::ui::Canvas>()->sortingOrder = -1;
+  b->gameObject().SetAsFirstSibling();
+  EXPECT_EQ(order(), (std::vector<const engine::Object*>{over, b, a, child}));
+  a->gameObject().SetActive(false);
+  canvas->GetComponent<engine::ui::Canvas>()->SetEnabled(false);
+  EXPECT_EQ(order(), (std::vector<const engine::Object*>{over}));
+}
+
+TEST_F(DrawTest, TintsMultiplyAndInvisibleQuadsAreDropped) {
+  auto* panel = MakeRect("Panel", canvas, {0, 0}, {200, 200});
+  auto* group = panel->AddComponent<engine::ui::CanvasGroup>();
+  group->alpha = 0.5f;
+  auto* img = MakeImage("Img", panel, {0, 0}, {100, 100});
+  img->color = {1, 0.5f, 1, 0.8f};
+  img->SetRendererColor({0.5f, 1, 1, 1});
+  img->material = engine::Material::InstanceOf(*engine::Material::Default());
+  img->material->SetColor("_Color", {1, 1, 0.5f, 1});
+  auto d = DrawnBy(img);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].color, (Color{0.5f, 0.5f, 0.5f, 0.4f}));
+  group->alpha = 0.0f;
+  EXPECT_TRUE(DrawnBy(img).empty());
+
+  // A material shared by two images: one write reaches both.
+  group->alpha = 1.0f;
+  auto* other = MakeImage("Other", canvas, {0, 0}, {10, 10});
+  other->material = img->material;
+  img->material->SetFloat("_HsvBright", 1.5f);
+  EXPECT_EQ(DrawnBy(other)[0].effects.hsvBright, 1.5f);
+  EXPECT_EQ(DrawnBy(img)[0].effects.hsvBright, 1.5f);
+}
+
+TEST_F(DrawTest, TiltedRectsDrawForeshortened) {
+  auto* img = MakeImage("Card", canvas, {0, 0}, {400, 200});  // 200 x 100 pixels
+  img->gameObject().rectTransform()->SetLocalEulerAngles({0, 60, 0});
+  auto d = DrawnBy(img);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_NEAR(d[0].corners[1].x - d[0].corners[0].x, 100, 1e-3f);  // 200 * cos 60
+  EXPECT_NEAR(d[0].corners[3].y - d[0].corners[0].y, 100, 1e-3f);
+  EXPECT_NEAR(d[0].corners[0].x, 270 - 50, 1e-3f);
+}
+
+TEST_F(DrawTest, FilledImagesShowTheirShareWithMatchingTextureCoordinates) {
+  auto* img = MakeImage("Bar", canvas, {0, 0}, {400, 200});
+  img->sprite = TestSprite();
+  img->type = engine::ui::ImageType::Filled;
+  const float full = 200 * 100;  // pixels
+  struct Case {
+    engine::ui::FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+  };
+  const Case cases[] = {
+      {engine::ui::FillMethod::Horizontal, 0, true, 0.25f}, {engine::ui::FillMethod::Horizontal, 1, true, 0.6f},
+      {engine::ui::FillMethod::Vertical, 0, true, 0.5f},    {engine::ui::FillMethod::Vertical, 1, true, 0.1f},
+      {engine::ui::FillMethod::Radial360, 0, true, 0.5f},   {engine::ui::FillMethod::Radial360, 1, false, 0.25f},
+      {engine::ui::FillMethod::Radial360, 2, true, 1.0f},   {engine::ui::FillMethod::Radial360, 3, true, 0.75f},
+  };
+  Vec2 uvLL, uvUR;
+  TestSprite()->UvCorners(uvLL, uvUR);
+  Rect screen = Rect::MinMax(270 - 100, 480 - 50, 270 + 100, 480 + 50);
+  auto uvAt = [&](Vec2 p) {
+    return Vec2{uvLL.x + (uvUR.x - uvLL.x) * (p.x - screen.x) / screen.width,
+                uvLL.y + (uvUR.y - uvLL.y) * (p.y - screen.y) / screen.height};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) + " amount " +
+                 std::to_string(c.amount));
+    img->fillMethod = c.method;
+    img->fillOrigin = c.origin;
+    img->fillClockwise = c.clockwise;
+    img->fillAmount = c.amount;
+    float area = 0;
+    for (const SpriteDraw& d : DrawnBy(img)) {
+      area += Area(d);
+      Vec2 uv[4];
+      CornerUvs(d, uv);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(uv[i].x, uvAt(d.corners[i]).x, 1e-4f);
+        EXPECT_NEAR(uv[i].y, uvAt(d.corners[i]).y, 1e-4f);
+        EXPECT_TRUE(screen.Contains(d.corners[i]));
+      }
+    }
+    EXPECT_NEAR(area, full * c.amount, 1.0f);
+  }
+  // Radial from the bottom, clockwise: an eighth covers the lower-left, not the lower-right.
+  img->fillMethod = engine::ui::FillMethod::Radial360;
+  img->fillOrigin = 0;
+  img->fillClockwise = true;
+  img->fillAmount = 0.125f;
+  for (const SpriteDraw& d : DrawnBy(img))
+    for (const Vec2& p : d.corners) EXPECT_LE(p.x, 270.0f + 1e-3f);
+  img->fillAmount = 0.0f;
+  EXPECT_TRUE(DrawnBy(img).empty());
+
+  // Part-way through a quarter of a square (100 x 100 pixels): a quarter, then a triangle
+  // 50 long and 50 tan 18 degrees high; at 0.45 the sweep passes the quarter's corner.
+  img->gameObject().rectTransform()->sizeDelta = {200, 200};
+  struct Partial {
+    float amount, area;
+  };
+  const Partial partials[] = {
+      {0.3f, 2500 + 0.5f * 50 * 50 * std::tan(18 * engine::kDeg2Rad)},
+      {0.45f, 2500 + 2500 - 0.5f * 50 * 50 * std::tan(18 * engine::kDeg2Rad)},
+  };
+  for (const Partial& p : partials) {
+    img->fillAmount = p.amount;
+    float area = 0;
+    for (const SpriteDraw& d : DrawnBy(img)) area += Area(d);
+    EXPECT_NEAR(area, p.area, 0.5f);
+  }
+}
+
+TEST_F(DrawTest, LabelsDrawOneQuadPerInkedGlyphFromTheAtlas) {
+  auto* label = MakeRect("Label", canvas, {0, 0}, {800, 200})->AddComponent<engine::ui::Text>();
+  label->text = "Hi there";
+  label->fontSize = 60;
+  label->alignment = engine::ui::TextAnchor::MiddleCenter;
+  label->color = {1, 0, 0, 1};
+  auto d = DrawnBy(label);
+  ASSERT_EQ(d.size(), 7u);  // the space has no ink
+  std::set<const engine::Texture*> textures;
+  float x0 = 1e9f, x1 = -1e9f;
+  for (const SpriteDraw& q : d) {
+    textures.insert(q.texture);
+    EXPECT_EQ(q.color, (Color{1, 0, 0, 1}));
+    x0 = std::min(x0, q.corners[0].x);
+    x1 = std::max(x1, q.corners[2].x);
+  }
+  EXPECT_EQ(textures.size(), 1u);
+  EXPECT_NE(*textures.begin(), nullptr);
+  // Centred: the ink sits evenly about the middle of the screen (at half scale).
+  EXPECT_NEAR((x0 + x1) / 2, 270, 3);
+  EXPECT_NEAR(label->preferredWidth() * 0.5f, x1 - x0, 4);
+  label->SetText("");
+  EXPECT_TRUE(DrawnBy(label).empty());
+}
+
+TEST_F(DrawTest, MasksCutAlignedQuadsAndStencilTurnedOnes) {
+  auto* window = MakeRect("Window", canvas, {0, 0}, {200, 200});  // 100 x 100 pixels
+  window->AddComponent<engine::ui::RectMask2D>();
+  auto* half = MakeImage("Half", window, {100, 0}, {200, 100});  // sticks out on the right
+  half->sprite = TestSprite();
+  auto* away = MakeImage("Away", window, {600, 0}, {100, 100});
+  auto* turned = MakeImage("Turned", window, {0, 0}, {300, 50});
+  turned->gameObject().rectTransform()->SetLocalEulerAngles({0, 0, 30});
+  Frame();
+  const auto& frame = device.LastFrame();
+  std::vector<SpriteDraw> halfDraws, turnedDraws, masks;
+  bool clearedAfter = false;
+  for (const auto& c : frame.commands) {
+    if (c.kind == engine::RecordedCommand::Kind::ClearStencil && !turnedDraws.empty()) clearedAfter = true;
+    if (c.kind != engine::RecordedCommand::Kind::Sprite) continue;
+    if (c.sprite.source == half) halfDraws.push_back(c.sprite);
+    if (c.sprite.source == turned) turnedDraws.push_back(c.sprite);
+    if (!c.sprite.colorWrite) masks.push_back(c.sprite);
+    EXPECT_NE(c.sprite.source, away);
+  }
+  ASSERT_EQ(halfDraws.size(), 1u);
+  // Half the quad is left: x from 270 to 320, texture coordinates cut at the middle.
+  EXPECT_NEAR(halfDraws[0].corners[0].x, 270, 1e-3f);
+  EXPECT_NEAR(halfDraws[0].corners[1].x, 320, 1e-3f);
+  Vec2 uvLL, uvUR;
+  TestSprite()->UvCorners(uvLL, uvUR);
+  EXPECT_NEAR(halfDraws[0].uvUpperRight.x, (uvLL.x + uvUR.x) / 2, 1e-5f);
+  EXPECT_EQ(halfDraws[0].uvLowerLeft, uvLL);
+  ASSERT_EQ(turnedDraws.size(), 1u);
+  EXPECT_EQ(turnedDraws[0].effects.stencilComp, static_cast<int>(engine::StencilCompare::Equal));
+  ASSERT_EQ(masks.size(), 1u);
+  EXPECT_EQ(masks[0].stencilWrite, engine::StencilWrite::Replace);
+  EXPECT_EQ(masks[0].stencilRef, turnedDraws[0].stencilRef);
+  EXPECT_NEAR(masks[0].corners[0].x, 220, 1e-3f);
+  EXPECT_NEAR(masks[0].corners[2].x, 320, 1e-3f);
+  EXPECT_TRUE(clearedAfter);
+}
