@@ -27,7 +27,7 @@ void Canvas::ForceUpdateCanvases() {
   if (UiSystem* ui = UiSystem::Current()) ui->UpdateLayout();
 }
 
-void Canvas::Wake() {
+void Canvas::OnEnable() {
   if (isRootCanvas()) UiSystem::Of(world()).UpdateLayout(*this);
 }
 

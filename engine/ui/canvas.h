@@ -40,8 +40,8 @@ class Canvas : public Component {
   // local positions of moved rects), as each frame does before events and drawing.
   static void ForceUpdateCanvases();
 
-  // A root canvas lays its tree out as it wakes, before its children's first callbacks.
-  void Wake() override;
+  // A root canvas lays its tree out as it switches on, before its children's first callbacks.
+  void OnEnable() override;
 
  private:
   friend class UiSystem;

@@ -21,7 +21,7 @@ class FontFace;
 
 class GlyphAtlas {
  public:
-  static constexpr int kPageSize = 1024;
+  static constexpr int kPageSize = 512;
   static constexpr int kPadding = 4;  // between glyphs, so smaller mip levels do not bleed
 
   struct Glyph {

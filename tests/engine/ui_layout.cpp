@@ -123,18 +123,33 @@ TEST_F(LayoutTest, LocalAndAnchoredPositionsFollowEachOther) {
   EXPECT_NEAR(rt->anchoredPosition.x, -540, 0.01f);
 }
 
-TEST_F(LayoutTest, CanvasWakeLaysChildrenOutBeforeTheirFirstCallbacks) {
-  // A scene built in one go: the canvas's own wake places its tree before children wake.
+TEST_F(LayoutTest, CanvasSwitchingOnLaysChildrenOutBeforeTheirFirstCallbacks) {
+  // What a banner's wake reads as its resting place.
+  struct WakeProbe : engine::Component {
+    Vec3 seen{-1, -1, -1};
+    void Wake() override { seen = transform().localPosition(); }
+  };
+  // A scene built in one go: the canvas places its tree as it switches on, before children wake.
   world.RegisterScene("Built", [](engine::World& w) {
     auto* canvas = w.CreateObject("Canvas", nullptr, true);
     canvas->AddComponent<engine::ui::Canvas>();
     canvas->AddComponent<engine::ui::CanvasScaler>();
     auto* banner = w.CreateObject("Banner", canvas, true);
     banner->rectTransform()->anchoredPosition = {0, 600};
+    banner->AddComponent<WakeProbe>();
   });
   ASSERT_TRUE(world.LoadSceneNow("Built"));
-  auto* banner = world.FindObject("Banner");
-  EXPECT_EQ(banner->transform().localPosition(), (Vec3{0, 600, 0}));
+  EXPECT_EQ(world.FindObject("Banner")->GetComponent<WakeProbe>()->seen, (Vec3{0, 600, 0}));
+
+  // A canvas kept off until later does the same when it comes on.
+  auto* menu = world.CreateObject("Menu", nullptr, true);
+  menu->SetActive(false);
+  menu->AddComponent<engine::ui::Canvas>();
+  menu->AddComponent<engine::ui::CanvasScaler>();
+  auto* corner = MakeRect("Corner", menu, {-40, -40}, {100, 100}, {1, 1}, {1, 1});
+  auto* probe = corner->AddComponent<WakeProbe>();
+  menu->SetActive(true);
+  EXPECT_EQ(probe->seen, (Vec3{540 - 40, 960 - 40, 0}));
 }
 
 TEST_F(LayoutTest, ScreenPointsInTiltedAndTurnedRects) {
