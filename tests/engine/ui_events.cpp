@@ -249,6 +249,17 @@ TEST_F(EventsTest, DragBeginsAfterTenPixelsAndFollowsThePointerAnywhere) {
   EXPECT_EQ(Take(), (Lines{"Handle:r.exit", "Handle:r.drag", "Handle:r.up", "Handle:r.end"}));
 }
 
+TEST_F(EventsTest, AHandlerAddedThisFrameStartsBeforeItsFirstNotification) {
+  struct Late : Recorder {
+    void Start() override { Note("start"); }
+  };
+  auto* box = MakeBox("Late", canvas, {0, 0}, {200, 200});
+  Frame();
+  box->gameObject().AddComponent<Late>();
+  Down(At(0, 0));  // the press comes in the frame's pointer phase, before its updates
+  EXPECT_EQ(Take(), (Lines{"Late:r.start", "Late:r.enter", "Late:r.down"}));
+}
+
 TEST_F(EventsTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun) {
   struct Thrower : engine::Component, engine::ui::IPointerDownHandler {
     void OnPointerDown(PointerEventData&) override { throw engine::MissingReference("nothing here"); }

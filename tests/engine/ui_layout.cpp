@@ -82,6 +82,16 @@ TEST_F(LayoutTest, ScalerAndAnchorsAtTwoScreens) {
   }
 }
 
+TEST_F(LayoutTest, AnEmptyScreenOrReferenceDoesNotCollapseTheCanvas) {
+  engine::ui::CanvasScaler scaler;
+  EXPECT_EQ(scaler.ScaleFor(0, 0), 1.0f);
+  scaler.referenceResolution = {0, 0};
+  EXPECT_EQ(scaler.ScaleFor(540, 960), 1.0f);
+  scaler.uiScaleMode = engine::ui::CanvasScaleMode::ConstantPixelSize;
+  scaler.scaleFactor = 2.0f;
+  EXPECT_EQ(scaler.ScaleFor(0, 0), 2.0f);
+}
+
 TEST_F(LayoutTest, ResizedScreenKeepsAnchoredPositions) {
   auto* canvas = MakeCanvas();
   auto* corner = MakeRect("Corner", canvas, {-40, -40}, {200, 100}, {1, 1}, {1, 1}, {1, 1});
