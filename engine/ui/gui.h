@@ -27,6 +27,10 @@ namespace engine::ui {
 class Font;
 
 struct GuiStyle {
+  GuiStyle() = default;
+  explicit GuiStyle(int size, Color textColor = Color::Black(), TextAnchor anchor = TextAnchor::UpperLeft)
+      : fontSize(size), color(textColor), alignment(anchor) {}
+
   int fontSize = 14;  // pixels
   Color color = Color::Black();
   TextAnchor alignment = TextAnchor::UpperLeft;
