@@ -139,6 +139,10 @@ void Animator::Advance(float dt) {
   if (!s) return;
   float length = s->Length();
   float before = time_;
+  // An event may switch the animator (or its object) off to show a picture of its own; the
+  // frame and any transition must then leave that picture alone.
+  bool wasRunning = IsActiveAndEnabled();
+  auto isStopped = [&] { return wasRunning && !IsActiveAndEnabled(); };
   time_ += dt * speed;
   bool ended = false;
   if (length > 0.0f) {
@@ -160,6 +164,7 @@ void Animator::Advance(float dt) {
   } else {
     ended = true;
   }
+  if (isStopped()) return;
   // One transition per step: Any-state ones first, then the current state's.
   const AnimatorTransition* taken = nullptr;
   for (const auto& t : controller->transitions) {
@@ -182,6 +187,7 @@ void Animator::Advance(float dt) {
   if (taken) {
     ConsumeTriggers(*taken);
     EnterState(taken->to);
+    if (isStopped()) return;
   }
   ApplySprite();
 }
