@@ -126,7 +126,8 @@ void Animator::FireEvents(const AnimatorState& s, int fromFrame, int toFrame) {
       CallGuarded(target, ev.method, [&] { m->invoke(target, {}); });
       called = true;
     }
-    if (!called)
+    // Said once per animator and method: a looping state would repeat it every pass.
+    if (!called && unheardEvents_.insert(ev.method).second)
       Log::Warning("Animation event '" + ev.method + "' of state '" + s.name + "' found no receiver on '" + o.name() +
                    "'");
   }
