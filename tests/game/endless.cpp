@@ -14,7 +14,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/headless_world.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
 #include "game/audio/lowpass_value_changer.h"
 #include "game/objects/game_state_manager.h"
@@ -92,6 +94,46 @@ TEST_F(EndlessTest, RunningIntoTheFieldEdgeSaysNo) {
   engine::SceneObject* banner = Find("Canvas/Banner");
   EXPECT_TRUE(banner->IsActiveSelf());
   EXPECT_EQ(banner->GetComponentInChildren<engine::ui::Text>(true)->text, "NO!");
+}
+
+TEST_F(EndlessTest, DraggingTheMoveJoystickRunsThePlayer) {
+  engine::Input::Reset();
+  Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+  h.Step(2);
+  auto* stick = Find("Canvas/HUD/Move Joystick")->GetComponent<engine::ui::DynamicJoystick>();
+  ASSERT_NE(stick, nullptr);
+  engine::SceneObject* player = h->FindObject("Player");
+  engine::Vec3 start = player->transform().position();
+  // A finger lands in the lower left of the screen and drags to the right.
+  engine::Input::FeedTouchDown(1, {135, 200});
+  h.Step(1);
+  EXPECT_TRUE(Find("Canvas/HUD/Move Joystick/Background")->IsActiveSelf());
+  engine::Input::FeedTouchMove(1, {260, 200});
+  h.Advance(1.0);
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 1.0f);
+  EXPECT_FLOAT_EQ(stick->Vertical(), 0.0f);
+  engine::Vec3 now = player->transform().position();
+  EXPECT_GT(now.x, start.x + 2.0f);
+  EXPECT_NEAR(now.y, start.y, 0.2f);
+  engine::Input::FeedTouchUp(1, {260, 200});
+  h.Step(2);
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f);
+  EXPECT_FALSE(Find("Canvas/HUD/Move Joystick/Background")->IsActiveSelf());
+  EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+  engine::Input::Reset();
+}
+
+TEST_F(EndlessTest, TheWallsKeepThePlayerOnTheField) {
+  engine::Input::Reset();
+  engine::Input::FeedKey(engine::KeyCode::LeftArrow, true);
+  h.Advance(4.0);
+  EXPECT_GT(h->FindObject("Player")->transform().position().x, -6.0f);
+  engine::Input::FeedKey(engine::KeyCode::LeftArrow, false);
+  engine::Input::FeedKey(engine::KeyCode::UpArrow, true);
+  h.Advance(6.0);
+  EXPECT_LT(h->FindObject("Player")->transform().position().y, 10.0f);
+  EXPECT_GT(h->FindObject("Player")->transform().position().y, 5.0f);
+  engine::Input::Reset();
 }
 
 TEST(EndlessApp, SixHundredHeadlessFramesLogNoError) {
