@@ -37,6 +37,7 @@ World::World() {
 
 World::~World() {
   // Tear the scene down with its callbacks, so subscribers of static events leave cleanly.
+  unloading_ = true;
   for (SceneObject* r : RootObjects()) TearDownObject(*r);
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsTornDown(); }),
                  objects_.end());
@@ -344,7 +345,9 @@ void World::DoLoad(const std::string& name, bool& ok) {
     SceneObject* o = objects_[i].get();
     if (o->parent_ == nullptr && !o->keepAcrossLoads_ && !o->tornDown_) oldRoots.push_back(o);
   }
+  unloading_ = true;
   for (SceneObject* r : oldRoots) TearDownObject(*r);
+  unloading_ = false;
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsTornDown(); }),
                  objects_.end());
   objects_.insert(objects_.end(), std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()));
