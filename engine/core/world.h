@@ -177,6 +177,8 @@ class World {
   void RunPhase(FramePhase p);
   void RunPhysicsSteps(double dt);
   void DoLoad(const std::string& name, bool& ok);
+  SceneObject* InstantiateCopy(const SceneObject& original, SceneObject* parent, const Vec3* position,
+                               const Vec3* eulerAngles);
   SceneObject* CopyTree(const SceneObject& original, SceneObject* parent, RemapTable& remap,
                         std::vector<std::pair<const Component*, Component*>>& pairs);
 
