@@ -126,7 +126,8 @@ void Animator::FireEvents(const AnimatorState& s, int fromFrame, int toFrame) {
       CallGuarded(target, ev.method, [&] { m->invoke(target, {}); });
       called = true;
     }
-    if (!called)
+    // Said once per animator and method: a looping state would repeat it every pass.
+    if (!called && unheardEvents_.insert(ev.method).second)
       Log::Warning("Animation event '" + ev.method + "' of state '" + s.name + "' found no receiver on '" + o.name() +
                    "'");
   }
@@ -139,6 +140,10 @@ void Animator::Advance(float dt) {
   if (!s) return;
   float length = s->Length();
   float before = time_;
+  // An event may switch the animator (or its object) off to show a picture of its own; the
+  // frame and any transition must then leave that picture alone.
+  bool wasRunning = IsActiveAndEnabled();
+  auto isStopped = [&] { return wasRunning && !IsActiveAndEnabled(); };
   time_ += dt * speed;
   bool ended = false;
   if (length > 0.0f) {
@@ -160,6 +165,7 @@ void Animator::Advance(float dt) {
   } else {
     ended = true;
   }
+  if (isStopped()) return;
   // One transition per step: Any-state ones first, then the current state's.
   const AnimatorTransition* taken = nullptr;
   for (const auto& t : controller->transitions) {
@@ -182,6 +188,7 @@ void Animator::Advance(float dt) {
   if (taken) {
     ConsumeTriggers(*taken);
     EnterState(taken->to);
+    if (isStopped()) return;
   }
   ApplySprite();
 }

@@ -6,6 +6,7 @@
 // parameters, so a trigger set while it is off takes effect once it is on again.
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,7 @@ class Animator : public Component {
   int frame_ = 0;
   int passes_ = 0;  // whole passes through a looping state
   const AnimatorController* initialisedFor_ = nullptr;
+  std::set<std::string, std::less<>> unheardEvents_;
 };
 
 }  // namespace engine

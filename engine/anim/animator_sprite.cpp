@@ -15,6 +15,7 @@ void Animator::ApplySprite() {
 ENGINE_REGISTER(AnimatorStates) {
   RegisterRecord<AnimatorState>("AnimatorState")
       .Field("name", &AnimatorState::name)
+      .Field("frames", &AnimatorState::frames)
       .Field("frameRate", &AnimatorState::frameRate)
       .Field("loop", &AnimatorState::loop)
       .Field("events", &AnimatorState::events);

@@ -37,6 +37,7 @@ World::World() {
 
 World::~World() {
   // Tear the scene down with its callbacks, so subscribers of static events leave cleanly.
+  unloading_ = true;
   for (SceneObject* r : RootObjects()) TearDownObject(*r);
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsTornDown(); }),
                  objects_.end());
@@ -344,7 +345,9 @@ void World::DoLoad(const std::string& name, bool& ok) {
     SceneObject* o = objects_[i].get();
     if (o->parent_ == nullptr && !o->keepAcrossLoads_ && !o->tornDown_) oldRoots.push_back(o);
   }
+  unloading_ = true;
   for (SceneObject* r : oldRoots) TearDownObject(*r);
+  unloading_ = false;
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsTornDown(); }),
                  objects_.end());
   objects_.insert(objects_.end(), std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()));
@@ -477,7 +480,8 @@ SceneObject* World::CopyTree(const SceneObject& original, SceneObject* parent, R
   return copy;
 }
 
-SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent) {
+SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* parent, const Vec3* position,
+                                    const Vec3* eulerAngles) {
   RemapTable remap;
   std::vector<std::pair<const Component*, Component*>> pairs;
   SceneObject* copy;
@@ -488,27 +492,19 @@ SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent
       const TypeInfo* info = TypeRegistry::Get().Find(typeid(*from));
       CopyFields(*info, static_cast<Component*>(to), const_cast<Component*>(from), remap);
     }
+    if (position) copy->transform().SetPosition(*position);
+    if (eulerAngles) copy->transform().SetEulerAngles(*eulerAngles);
   }
   if (!IsLoading()) ActivateTree(*copy);
   return copy;
 }
 
+SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent) {
+  return InstantiateCopy(original, parent, nullptr, nullptr);
+}
+
 SceneObject* World::Instantiate(const SceneObject& original, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
-  RemapTable remap;
-  std::vector<std::pair<const Component*, Component*>> pairs;
-  SceneObject* copy;
-  {
-    LoadingScope loading(*this);
-    copy = CopyTree(original, parent, remap, pairs);
-    for (auto& [from, to] : pairs) {
-      const TypeInfo* info = TypeRegistry::Get().Find(typeid(*from));
-      CopyFields(*info, static_cast<Component*>(to), const_cast<Component*>(from), remap);
-    }
-    copy->transform().SetPosition(position);
-    copy->transform().SetEulerAngles(eulerAngles);
-  }
-  if (!IsLoading()) ActivateTree(*copy);
-  return copy;
+  return InstantiateCopy(original, parent, &position, &eulerAngles);
 }
 
 SceneObject* World::FindObject(std::string_view name) const {

@@ -105,6 +105,9 @@ class World {
   void RequestLoadScene(const std::string& name);
   const std::string& ActiveSceneName() const { return activeScene_; }
   bool IsLoading() const { return loadingDepth_ > 0; }
+  // True while a scene load (or the World's end) tears the old scene down: the objects going
+  // are told of their own end, but not of each other's.
+  bool IsUnloading() const { return unloading_; }
   // Called after each scene load (name of the new scene). A subscriber that goes away
   // before the world does removes its hook with the id it was given.
   using HookId = uint64_t;
@@ -174,6 +177,8 @@ class World {
   void RunPhase(FramePhase p);
   void RunPhysicsSteps(double dt);
   void DoLoad(const std::string& name, bool& ok);
+  SceneObject* InstantiateCopy(const SceneObject& original, SceneObject* parent, const Vec3* position,
+                               const Vec3* eulerAngles);
   SceneObject* CopyTree(const SceneObject& original, SceneObject* parent, RemapTable& remap,
                         std::vector<std::pair<const Component*, Component*>>& pairs);
 
@@ -201,6 +206,7 @@ class World {
   std::optional<std::string> requestedLoad_;
   std::string activeScene_;
   int loadingDepth_ = 0;
+  bool unloading_ = false;
   uint64_t nextCreationIndex_ = 1;
   size_t nextHookSeq_ = 0;
   double physicsAccumulator_ = 0.0;

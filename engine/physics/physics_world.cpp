@@ -900,6 +900,8 @@ Vec2 VelocityOf(const Collider2D& c) {
 }  // namespace
 
 void PhysicsWorld::Deliver(std::vector<PairEvent>& events, bool duringTeardown) {
+  // A scene going away in one piece: its colliders do not report leaving each other.
+  if (duringTeardown && owner_.IsUnloading()) return;
   for (const PairEvent& ev : events) {
     Collider2D* a = ev.a.Get();
     Collider2D* b = ev.b.Get();

@@ -73,13 +73,15 @@ class Joystick : public Component,
   // The background's radius on each axis, in its own units; false when it has no size.
   bool Radius(Vec2& radius) const;
 
+  // The output before snapping (tests script it through a subclass).
+  Vec2 input_;
+
  private:
   void Track(Vec2 screenPoint);
   // Back to the centre; tells onRelease when a finger was driving it.
   void Release();
   float Snapped(float value, bool isHorizontal) const;
 
-  Vec2 input_;
   std::optional<int> pointerId_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -100,8 +102,10 @@ TEST(AudioClipLookup, MissingClipIsNullAndSilent) {
 class WavFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(DRAVOLEN_TEST_BINARY_DIR) / "audio_wav_files";
-    fs::remove_all(root);
+    // Each test gets its own folder: ctest runs the tests of this file side by side.
+    std::string dir = (fs::path(DRAVOLEN_TEST_BINARY_DIR) / "audio_wav_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    root = dir;
     fs::create_directories(root / "audio" / "sfx");
     Resources::SetRoot(root);
   }

@@ -53,7 +53,11 @@ class AppScene : public ::testing::Test {
       if (fs::exists(src / folder)) fs::copy(src / folder, dir_ / "assets" / folder, fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  std::string Args() const { return "--headless --assets '" + (dir_ / "assets").string() + "' --scene Demo --frames 60"; }
+  // The run keeps its saves in the test's folder, never in the player's own.
+  std::string Args() const {
+    return "--headless --assets '" + (dir_ / "assets").string() + "' --data-dir '" + (dir_ / "data").string() +
+           "' --scene Demo --frames 60";
+  }
   fs::path dir_;
 };
 

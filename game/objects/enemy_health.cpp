@@ -1,0 +1,36 @@
+#include "game/objects/enemy_health.h"
+
+#include "engine/core/register.h"
+#include "engine/core/text.h"
+#include "engine/ui/text.h"
+#include "game/objects/game_state_manager.h"
+
+namespace game {
+
+void EnemyHealth::Start() {
+  // Removed and added again, so it is never subscribed twice.
+  GameStateManager::OnGameReset.Unsubscribe(this, &EnemyHealth::ResetHealth);
+  GameStateManager::OnGameReset.Subscribe(this, &EnemyHealth::ResetHealth);
+  SetHealth(maxHealth);
+}
+
+void EnemyHealth::OnDestroy() { GameStateManager::OnGameReset.Unsubscribe(this, &EnemyHealth::ResetHealth); }
+
+void EnemyHealth::SetHealth(int health) {
+  currentHealth = health;
+  healthText->SetText("Enemy: " + engine::text::ToString(health));
+  if (health <= 0) {
+    GameStateManager& hub = *GameStateManager::instance;
+    hub.isGameOver = true;
+    hub.InvokeGameOver();
+  }
+}
+
+ENGINE_REGISTER(EnemyHealth) {
+  engine::RegisterComponent<EnemyHealth>("EnemyHealth")
+      .Field("maxHealth", &EnemyHealth::maxHealth)
+      .Field("currentHealth", &EnemyHealth::currentHealth)
+      .Field("healthText", &EnemyHealth::healthText);
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "game/objects/player_interaction.h"
+
+#include "engine/core/register.h"
+
+namespace game {
+
+ENGINE_REGISTER(PlayerInteraction) {
+  engine::RegisterComponent<PlayerInteraction>("PlayerInteraction")
+      .Field("isTsinelasRecovered", &PlayerInteraction::isTsinelasRecovered);
+}
+
+}  // namespace game

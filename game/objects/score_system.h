@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace game {
+
+// The score keeper. For now it only answers the safe zone: the award and the label refresh.
+class ScoreSystem : public engine::Component {
+ public:
+  static constexpr std::string_view kTypeName = "ScoreSystem";
+  static inline engine::Ref<ScoreSystem> instance;
+
+  int currentScore = 0;
+  float baseScoreMultiplier = 1.0f;
+  float scoreMultiplier = 1.0f;
+
+  // Pays the award for the latest hit.
+  void SetScore() {}
+  // Refreshes the score labels.
+  void UpdateUI(bool /*instantUpdate*/) {}
+
+  void Wake() override;
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/objects/tsinelas_collision.h"
+
+#include "engine/core/register.h"
+
+namespace game {
+
+ENGINE_REGISTER(TsinelasCollision) {
+  engine::RegisterComponent<TsinelasCollision>("TsinelasCollision")
+      .Field("isRecoverable", &TsinelasCollision::isRecoverable)
+      .Field("isTsinelasSelected", &TsinelasCollision::isTsinelasSelected)
+      .Field("isGolden", &TsinelasCollision::isGolden)
+      .Field("isEnlarged", &TsinelasCollision::isEnlarged);
+}
+
+}  // namespace game

@@ -1,0 +1,140 @@
+#pragma once
+// A small match scene built in code: the hub with its labels and banner, the safe zone, the
+// field boundary, the can on its spot, the score keeper and a player with a body.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/body2d.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/circle_collider2d.h"
+#include "engine/prefs/prefs.h"
+#include "engine/testing/headless_world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/objects/boundary_script.h"
+#include "game/objects/game_state_manager.h"
+#include "game/objects/lata_script.h"
+#include "game/objects/player_health.h"
+#include "game/objects/player_interaction.h"
+#include "game/objects/safe_bounds_script.h"
+#include "game/objects/score_system.h"
+
+namespace game::testing {
+
+struct MatchOptions {
+  bool withPlayerHealth = true;
+  bool withDebugLabel = true;
+  int maxTsinelasCount = 3;
+  bool healthBeforeHub = false;  // the lives label starts before the hub
+  bool secondHub = false;
+};
+
+class MatchFixture : public ::testing::Test {
+ protected:
+  engine::testing::HeadlessWorld h;
+  engine::Ref<GameStateManager> hub;
+  engine::Ref<engine::ui::Text> debugLabel;
+  engine::Ref<engine::ui::Text> livesLabel;
+  engine::Ref<engine::SceneObject> banner;
+  engine::Ref<engine::SceneObject> player;
+  engine::Ref<engine::SceneObject> can;
+  engine::Ref<SafeBoundsScript> safeZone;
+  engine::Ref<PlayerInteraction> interaction;
+
+  void SetUp() override { engine::Prefs::Close(); }
+
+  static void BuildMatch(engine::World& w, const MatchOptions& o) {
+    auto* canvas = w.CreateObject("Canvas", nullptr, true);
+    canvas->AddComponent<engine::ui::Canvas>();
+    auto* debug = w.CreateObject("Debug", canvas, true);
+    debug->AddComponent<engine::ui::Text>();
+    auto* bannerObject = w.CreateObject("Banner", canvas, true);
+    bannerObject->AddComponent<engine::ui::Image>();
+    w.CreateObject("Text", bannerObject, true)->AddComponent<engine::ui::Text>();
+    bannerObject->SetActive(false);
+
+    auto* spot = w.CreateObject("Lata Spot");
+    spot->transform().SetPosition({0, 6, 0});
+    auto* canObject = w.CreateObject("Lata");
+    canObject->transform().SetPosition({0, 6, 0});
+    canObject->AddComponent<LataScript>();
+
+    auto addHealth = [&] {
+      auto* lives = w.CreateObject("Lives", canvas, true);
+      auto* label = lives->AddComponent<engine::ui::Text>();
+      lives->AddComponent<PlayerHealth>()->healthUIText = label;
+    };
+    if (o.withPlayerHealth && o.healthBeforeHub) addHealth();
+    auto addHub = [&](const char* name) {
+      auto* hubObject = w.CreateObject(name);
+      auto* m = hubObject->AddComponent<GameStateManager>();
+      if (o.withDebugLabel) m->CurrentState = debug->GetComponent<engine::ui::Text>();
+      m->StateAnnouncer = bannerObject;
+      m->canObject = canObject;
+      m->canPosition = &spot->transform();
+      m->maxTsinelasCount = o.maxTsinelasCount;
+    };
+    addHub("GameStateManager");
+    if (o.secondHub) addHub("Second Hub");
+    if (o.withPlayerHealth && !o.healthBeforeHub) addHealth();
+    w.CreateObject("ScoreSystem")->AddComponent<ScoreSystem>();
+
+    auto* safe = w.CreateObject("Safe Zone");
+    safe->transform().SetPosition({0, -6, 0});
+    auto* ring = safe->AddComponent<engine::CircleCollider2D>();
+    ring->radius = 1.5f;
+    ring->isTrigger = true;
+    safe->AddComponent<SafeBoundsScript>();
+
+    auto* edge = w.CreateObject("Boundary Top");
+    edge->transform().SetPosition({0, 9.75f, 0});
+    auto* strip = edge->AddComponent<engine::BoxCollider2D>();
+    strip->size = {12, 0.5f};
+    strip->isTrigger = true;
+    edge->AddComponent<BoundaryScript>();
+
+    auto* p = w.CreateObject("Player");
+    p->SetTag("Player");
+    p->transform().SetPosition({0, -6, 0});
+    p->AddComponent<engine::Body2D>();
+    p->AddComponent<engine::CircleCollider2D>()->radius = 0.4f;
+    p->AddComponent<PlayerInteraction>();
+  }
+
+  void Load(MatchOptions o = {}) {
+    ASSERT_TRUE(h.Build([o](engine::World& w) { BuildMatch(w, o); }, "Match"));
+    h.Step(2);  // starts, and the player's first contact with the safe zone
+    Bind();
+  }
+
+  void Bind() {
+    engine::World& w = h.world();
+    hub = GameStateManager::instance;
+    debugLabel = w.FindObject("Debug")->GetComponent<engine::ui::Text>();
+    auto* lives = w.FindObject("Lives");
+    livesLabel = lives ? lives->GetComponent<engine::ui::Text>() : nullptr;
+    banner = w.FindObject("Canvas")->FindChild("Banner");
+    player = w.FindObject("Player");
+    can = w.FindObject("Lata");
+    safeZone = w.FindFirst<SafeBoundsScript>();
+    interaction = w.FindFirst<PlayerInteraction>();
+  }
+
+  // Moves the player and lets a physics step report what it entered and left.
+  void MovePlayer(engine::Vec3 to) {
+    player->transform().SetPosition(to);
+    h.Step(2);
+  }
+  void LeaveSafeZone() { MovePlayer({0, 0, 0}); }
+  void EnterSafeZone() { MovePlayer({0, -6, 0}); }
+
+  std::string BannerText() const { return banner->GetComponentInChildren<engine::ui::Text>(true)->text; }
+  engine::Color BannerColor() const { return banner->GetComponent<engine::ui::Image>()->color; }
+};
+
+}  // namespace game::testing
