@@ -209,6 +209,15 @@ GLenum StencilFunc(int comp) {
   }
 }
 
+GLenum StencilOp(StencilWrite write) {
+  switch (write) {
+    case StencilWrite::Replace: return GL_REPLACE;
+    case StencilWrite::Increment: return GL_INCR;
+    case StencilWrite::Decrement: return GL_DECR;
+    default: return GL_KEEP;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<GlDevice> GlDevice::Create(std::function<PixelSize()> drawableSize, std::string* error) {
@@ -395,7 +404,7 @@ void GlDevice::UseStencil(const StencilState& s) {
   } else {
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(always ? GL_ALWAYS : StencilFunc(s.comp), s.ref, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, s.write == StencilWrite::Replace ? GL_REPLACE : GL_KEEP);
+    glStencilOp(GL_KEEP, GL_KEEP, StencilOp(s.write));
   }
   GLboolean c = s.colorWrite ? GL_TRUE : GL_FALSE;
   glColorMask(c, c, c, c);

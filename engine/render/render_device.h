@@ -30,8 +30,10 @@ struct ViewRect {
 };
 
 enum class StencilWrite {
-  Keep,     // the stencil buffer is left as it is
-  Replace,  // drawn pixels set the stencil to `stencilRef`
+  Keep,       // the stencil buffer is left as it is
+  Replace,    // drawn pixels set the stencil to `stencilRef`
+  Increment,  // drawn pixels add one to the stencil (nested masks count their depth)
+  Decrement,  // drawn pixels take one off (a nested mask undoing itself)
 };
 
 // One textured quad.

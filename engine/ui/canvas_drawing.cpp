@@ -10,6 +10,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine::ui {
@@ -89,35 +90,86 @@ class Drawer {
   void DrawClipped(SpriteDraw d, const Rect& clip) {
     if (!hasStencil_ || !(stencilRect_ == clip)) {
       Flush();
-      if (hasStencil_) device_.ClearStencil();
-      SpriteDraw mask;
-      mask.corners[0] = clip.min();
-      mask.corners[1] = {clip.xMax(), clip.yMin()};
-      mask.corners[2] = clip.max();
-      mask.corners[3] = {clip.xMin(), clip.yMax()};
-      mask.colorWrite = false;
-      mask.stencilWrite = StencilWrite::Replace;
-      mask.stencilRef = kClipStencil;
+      if (hasStencil_) UndoClipRect();
+      SpriteDraw mask = ClipQuad(clip);
+      if (depth_ == 0) {
+        mask.stencilWrite = StencilWrite::Replace;
+        mask.stencilRef = kClipStencil;
+      } else {
+        // Inside stencil masks the rectangle is one more step in, where the masks are.
+        mask.stencilWrite = StencilWrite::Increment;
+        mask.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
+        mask.stencilRef = depth_;
+      }
       batch_.push_back(mask);
       hasStencil_ = true;
       stencilRect_ = clip;
     }
     d.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
-    d.stencilRef = kClipStencil;
+    d.stencilRef = depth_ == 0 ? kClipStencil : depth_ + 1;
     batch_.push_back(d);
   }
   void EndClip() {
     if (!hasStencil_) return;
     Flush();
-    device_.ClearStencil();
+    UndoClipRect();
     hasStencil_ = false;
   }
 
+  // The stencil masks open around what is drawn now.
+  int depth() const { return depth_; }
+  // A stencil mask's shape adds one to the stencil where the masks around it are; what is
+  // drawn inside it compares against the new depth.
+  void PushMask(std::vector<SpriteDraw> shape) {
+    for (SpriteDraw& q : shape) {
+      q.colorWrite = false;
+      q.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
+      q.stencilRef = depth_;
+      q.stencilWrite = StencilWrite::Increment;
+      batch_.push_back(q);
+    }
+    masks_.push_back(std::move(shape));
+    ++depth_;
+  }
+  // The same shape takes its step back off, so what follows sees the enclosing masks only.
+  void PopMask() {
+    for (SpriteDraw q : masks_.back()) {
+      q.stencilRef = depth_;
+      q.stencilWrite = StencilWrite::Decrement;
+      batch_.push_back(q);
+    }
+    masks_.pop_back();
+    --depth_;
+  }
+
  private:
+  static SpriteDraw ClipQuad(const Rect& clip) {
+    SpriteDraw q;
+    q.corners[0] = clip.min();
+    q.corners[1] = {clip.xMax(), clip.yMin()};
+    q.corners[2] = clip.max();
+    q.corners[3] = {clip.xMin(), clip.yMax()};
+    q.colorWrite = false;
+    return q;
+  }
+  void UndoClipRect() {
+    if (depth_ == 0) {
+      device_.ClearStencil();
+      return;
+    }
+    SpriteDraw q = ClipQuad(stencilRect_);
+    q.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
+    q.stencilRef = depth_ + 1;
+    q.stencilWrite = StencilWrite::Decrement;
+    batch_.push_back(q);
+  }
+
   RenderDevice& device_;
   std::vector<SpriteDraw> batch_;
   bool hasStencil_ = false;
   Rect stencilRect_;
+  int depth_ = 0;
+  std::vector<std::vector<SpriteDraw>> masks_;
 };
 
 }  // namespace
@@ -129,25 +181,51 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   ui.UpdateLayout();
   Drawer out(device);
   UiMesh mesh;
+  std::vector<size_t> openMasks;
   for (const UiLayer& layer : ui.BuildDrawList()) {
-    for (const UiDrawItem& item : layer.items) {
+    for (size_t index = 0; index < layer.items.size(); ++index) {
+      const UiDrawItem& item = layer.items[index];
+      while (!openMasks.empty() && layer.masks[openMasks.back()].end <= index) {
+        out.PopMask();
+        openMasks.pop_back();
+      }
       Graphic* g = item.graphic;
       mesh.quads.clear();
       CallGuarded(g, "PopulateMesh", [&] { g->PopulateMesh(mesh); });
-      if (mesh.quads.empty()) continue;
-      const Material& material = *g->materialForRendering();
-      Color tint = Multiply(g->rendererColor(), material.color);
-      tint.a *= item.groupAlpha;
       Affine3 m = g->rectTransform().LocalToWorld();
-      for (const UiQuad& q : mesh.quads) {
-        SpriteDraw d;
+      auto place = [&](const UiQuad& q, SpriteDraw& d) {
         d.texture = q.texture;
         for (int i = 0; i < 4; ++i) d.corners[i] = m.ApplyPoint({q.corners[i].x, q.corners[i].y, 0.0f}).xy();
         d.uvLowerLeft = q.uvLowerLeft;
         d.uvUpperRight = q.uvUpperRight;
+        d.source = g;
+      };
+      if (item.maskSpan >= 0 && layer.masks[static_cast<size_t>(item.maskSpan)].graphicItem == index) {
+        // The mask's shape, whatever its tint: only its pixels' own coverage counts.
+        std::vector<SpriteDraw> shape;
+        for (const UiQuad& q : mesh.quads) {
+          SpriteDraw d;
+          place(q, d);
+          shape.push_back(d);
+        }
+        out.PushMask(std::move(shape));
+        openMasks.push_back(static_cast<size_t>(item.maskSpan));
+        if (!layer.masks[static_cast<size_t>(item.maskSpan)].showsGraphic) continue;
+      }
+      if (mesh.quads.empty()) continue;
+      const std::shared_ptr<Material> materialRef = g->materialForRendering();
+      const Material& material = *materialRef;
+      Color tint = Multiply(g->rendererColor(), material.color);
+      tint.a *= item.groupAlpha;
+      for (const UiQuad& q : mesh.quads) {
+        SpriteDraw d;
+        place(q, d);
         d.color = Multiply(q.color, tint);
         d.effects = material.properties();
-        d.source = g;
+        if (out.depth() > 0) {
+          d.effects.stencilComp = static_cast<int>(Mask::ComparisonFor(material.stencilComp));
+          d.stencilRef = out.depth();
+        }
         if (d.color.a <= 0.0f) continue;
         if (!item.isClipped) {
           out.Add(d);
@@ -163,6 +241,7 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
       }
       out.EndClip();
     }
+    for (; !openMasks.empty(); openMasks.pop_back()) out.PopMask();
   }
 }
 

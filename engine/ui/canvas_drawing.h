@@ -5,7 +5,8 @@
 // renderer colour, its material's colour and the alpha of the canvas groups above, with its
 // material's effects. A graphic under a RectMask2D is cut to the mask: quads that stay
 // screen-aligned are cut exactly, others are drawn through the stencil buffer, and quads
-// wholly outside are dropped. Quads with no alpha left are dropped too.
+// wholly outside are dropped. Quads with no alpha left are dropped too. Stencil masks (see
+// Mask) count their depth in the stencil buffer and take it off again after their subtree.
 
 namespace engine {
 class RenderDevice;

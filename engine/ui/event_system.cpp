@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -48,6 +49,7 @@ std::vector<RaycastResult> EventSystem::RaycastAllNow(Vec2 p) {
       Graphic* g = item.graphic;
       if (!item.hasRaycaster || !item.blocksRaycasts || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
       if (item.isClipped && !item.clip.Contains(p)) continue;
+      if (!Mask::IsVisibleAt(layer, item, p)) continue;
       RectTransform& rt = g->rectTransform();
       Vec2 local;
       if (!RectLayout::WorldPointToLocal(rt, p, local)) continue;

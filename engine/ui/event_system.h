@@ -14,7 +14,8 @@
 // A cancelled touch releases without a click. Hit testing takes the topmost graphic (see
 // UiSystem for the drawing order) whose canvas has a GraphicRaycaster, that is a raycast
 // target, lies under the point (rotated rects by their projection on the screen), is not
-// clipped away by a RectMask2D and has no canvas group above it that stops pointers.
+// clipped away by a RectMask2D or a stencil Mask and has no canvas group above it that
+// stops pointers.
 
 #include <map>
 #include <vector>

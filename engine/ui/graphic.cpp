@@ -10,7 +10,7 @@ namespace engine::ui {
 
 RectTransform& Graphic::rectTransform() const { return Required(gameObject().rectTransform()); }
 
-const std::shared_ptr<Material>& Graphic::materialForRendering() const {
+std::shared_ptr<Material> Graphic::materialForRendering() const {
   return material ? material : Material::Default();
 }
 

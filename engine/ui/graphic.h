@@ -37,8 +37,9 @@ class Graphic : public Component {
   // The nearest canvas at or above the object, or null.
   Canvas* canvas() const;
 
-  // The material drawn with.
-  const std::shared_ptr<Material>& materialForRendering() const;
+  // The material drawn with. A graphic may draw with a material of its own making (a copy
+  // with another stencil comparison, say); the canvas asks for it each time it draws.
+  virtual std::shared_ptr<Material> materialForRendering() const;
   void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
 
   void SetColor(Color c) { color = c; }

@@ -4,118 +4,128 @@
 
 #include "engine/core/register.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/rect_transform_utility.h"
 
 namespace engine::ui {
 
-bool Joystick::PointerOffset(Vec2 screenPoint, Vec2& offset) const {
-  const RectTransform* bg = background.Get();
-  if (!bg) return false;
-  Vec2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*bg, screenPoint, local)) return false;
-  Rect r = RectLayout::GetRect(*bg);
-  Vec2 radius{r.width * 0.5f, r.height * 0.5f};
-  if (radius.x <= 0.0f || radius.y <= 0.0f) return false;
-  Vec2 c = r.center();
-  offset = {(local.x - c.x) / radius.x, (local.y - c.y) / radius.y};
-  return true;
+namespace {
+constexpr float kSnapDegrees = 22.5f;
+constexpr float kRadToDeg = 57.29578f;
+}  // namespace
+
+bool Joystick::Radius(Vec2& radius) const {
+  const RectTransform& bg = *background;
+  Rect r = RectLayout::GetRect(bg);
+  radius = {r.width * 0.5f, r.height * 0.5f};
+  return radius.x > 0.0f && radius.y > 0.0f;
 }
 
 void Joystick::Track(Vec2 screenPoint) {
-  Vec2 offset;
-  if (!PointerOffset(screenPoint, offset)) return;
+  // A missing background is the scene's fault: dereferencing it logs where.
+  const RectTransform& bg = *background;
+  Vec2 radius, local;
+  if (!Radius(radius) || !RectTransformUtility::ScreenPointToLocalPointInRectangle(bg, screenPoint, local)) return;
+  Vec2 centre = RectLayout::GetRect(bg).center();
+  Vec2 offset{(local.x - centre.x) / radius.x, (local.y - centre.y) / radius.y};
   if (axisOptions == AxisOptions::Horizontal) offset.y = 0.0f;
   if (axisOptions == AxisOptions::Vertical) offset.x = 0.0f;
   float m = offset.Magnitude();
-  if (m <= deadZone) {
+  if (m <= deadZone)
     input_ = {};
-  } else {
+  else
     input_ = m > 1.0f ? offset / m : offset;
-  }
-  if (RectTransform* h = handle.Get()) {
-    Rect r = RectLayout::GetRect(*background);
-    h->SetAnchoredPosition({input_.x * r.width * 0.5f * handleRange, input_.y * r.height * 0.5f * handleRange});
-  }
+  if (RectTransform* h = handle.Get())
+    h->SetAnchoredPosition({input_.x * radius.x * handleRange, input_.y * radius.y * handleRange});
   AfterTrack(offset);
 }
 
 void Joystick::Release() {
+  bool wasPressed = pointerId_.has_value();
   input_ = {};
   pointerId_.reset();
   if (RectTransform* h = handle.Get()) h->SetAnchoredPosition({0.0f, 0.0f});
+  if (wasPressed) onRelease.Invoke();
 }
 
-float Joystick::Snapped(float value, bool horizontal) const {
-  if (value == 0.0f) return 0.0f;
-  bool snap = horizontal ? snapX : snapY;
-  if (!snap) return value;
+float Joystick::Snapped(float value, bool isHorizontal) const {
+  if (value == 0.0f || !(isHorizontal ? snapX : snapY)) return value;
   float sign = value > 0.0f ? 1.0f : -1.0f;
   if (axisOptions != AxisOptions::Both) return sign;
-  // Eight directions: an axis counts once the stick is more than 22.5 degrees off the other one.
-  float angle = std::atan2(std::fabs(input_.y), std::fabs(input_.x)) * kRad2Deg;  // 0 along x, 90 along y
-  if (horizontal) return angle < 67.5f ? sign : 0.0f;
-  return angle > 22.5f ? sign : 0.0f;
+  // 0 along x, 90 along y.
+  float angle = std::atan2(std::fabs(input_.y), std::fabs(input_.x)) * kRadToDeg;
+  if (isHorizontal) return angle < 90.0f - kSnapDegrees ? sign : 0.0f;
+  return angle > kSnapDegrees ? sign : 0.0f;
 }
 
 float Joystick::Horizontal() const { return Snapped(input_.x, true); }
 float Joystick::Vertical() const { return Snapped(input_.y, false); }
 
 void Joystick::OnPointerDown(PointerEventData& data) {
-  if (pointerId_) return;  // another finger already drives it
-  pointerId_ = data.pointerId;
+  if (pointerId_ || data.button != PointerButton::Left) return;
   Track(data.position);
+  pointerId_ = data.pointerId;
   onPress.Invoke();
 }
 
+void Joystick::OnInitializePotentialDrag(PointerEventData& data) {
+  // The stick answers the smallest move, not only once a drag has begun.
+  if (IsDriving(data)) data.useDragThreshold = false;
+}
+
 void Joystick::OnDrag(PointerEventData& data) {
-  if (pointerId_ != data.pointerId) return;
-  Track(data.position);
+  if (IsDriving(data)) Track(data.position);
 }
 
 void Joystick::OnPointerUp(PointerEventData& data) {
-  if (pointerId_ != data.pointerId) return;
-  Release();
-  onRelease.Invoke();
+  if (IsDriving(data)) Release();
 }
 
 void Joystick::OnDisable() { Release(); }
 
+void DynamicJoystick::ShowBackground(bool isShown) {
+  if (RectTransform* bg = background.Get()) bg->gameObject().SetActive(isShown);
+}
+
 void DynamicJoystick::Start() {
-  if (RectTransform* bg = background.Get()) bg->gameObject().SetActive(false);
+  if (!IsPressed()) ShowBackground(false);
 }
 
 void DynamicJoystick::OnPointerDown(PointerEventData& data) {
-  if (IsPressed()) return;
-  if (RectTransform* bg = background.Get()) {
-    // Put the background's centre under the finger, within the joystick's own rectangle.
-    RectTransform* area = gameObject().rectTransform();
-    Vec2 local;
-    if (area && RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, data.position, local)) {
-      bg->SetAnchoredPosition(local - (RectLayout::AnchorReference(*bg) - Vec2{}));
-    }
-    bg->gameObject().SetActive(true);
-  }
+  if (IsPressed() || data.button != PointerButton::Left) return;
+  RectTransform& bg = *background;
+  SceneObject* parent = bg.gameObject().parent();
+  const RectTransform* area = parent ? parent->rectTransform() : nullptr;
+  Vec2 local;
+  if (area && RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, data.position, local))
+    bg.SetAnchoredPosition(local - RectLayout::AnchorReference(bg) - RectLayout::GetRect(bg).center());
+  ShowBackground(true);
   Joystick::OnPointerDown(data);
 }
 
 void DynamicJoystick::OnPointerUp(PointerEventData& data) {
+  bool wasDriving = IsDriving(data);
   Joystick::OnPointerUp(data);
-  if (!IsPressed())
-    if (RectTransform* bg = background.Get()) bg->gameObject().SetActive(false);
+  if (wasDriving) ShowBackground(false);
+}
+
+void DynamicJoystick::OnDisable() {
+  Joystick::OnDisable();
+  ShowBackground(false);
 }
 
 void DynamicJoystick::AfterTrack(Vec2 offset) {
   float m = offset.Magnitude();
-  if (m <= moveThreshold || !background) return;
-  // The background follows a finger dragged beyond the threshold.
-  Rect r = RectLayout::GetRect(*background);
+  Vec2 radius;
+  if (m <= moveThreshold || !Radius(radius)) return;
+  // Drag the background along so the finger stays `moveThreshold` radii from its centre.
   Vec2 excess = offset / m * (m - moveThreshold);
-  background->SetAnchoredPosition(background->anchoredPosition + Vec2{excess.x * r.width * 0.5f, excess.y * r.height * 0.5f});
+  background->SetAnchoredPosition(background->anchoredPosition + Vec2{excess.x * radius.x, excess.y * radius.y});
 }
 
-ENGINE_REGISTER(Joysticks) {
+ENGINE_REGISTER(Joystick) {
   RegisterEnum<AxisOptions>("AxisOptions", {{"Both", 0}, {"Horizontal", 1}, {"Vertical", 2}});
   RegisterComponent<Joystick>("Joystick")
       .Field("handleRange", &Joystick::handleRange)
@@ -128,7 +138,9 @@ ENGINE_REGISTER(Joysticks) {
       .Field("onPress", &Joystick::onPress)
       .Field("onRelease", &Joystick::onRelease);
   RegisterComponent<FixedJoystick>("FixedJoystick").Base<Joystick>();
-  RegisterComponent<DynamicJoystick>("DynamicJoystick").Base<Joystick>().Field("moveThreshold", &DynamicJoystick::moveThreshold);
+  RegisterComponent<DynamicJoystick>("DynamicJoystick")
+      .Base<Joystick>()
+      .Field("moveThreshold", &DynamicJoystick::moveThreshold);
 }
 
 }  // namespace engine::ui

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/layout_pass.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/rect_mask_2d.h"
 
@@ -114,6 +115,7 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
     if (!c->enabled()) return;
     state.hasRaycaster = EnabledComponent<GraphicRaycaster>(o) != nullptr;
     if (c->overrideSorting) {
+      state.maskSpan = -1;  // stencil masks stay in their own layer
       UiLayer l;
       l.canvas = c;
       l.isCameraSpace = isCameraSpace;
@@ -148,15 +150,31 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
     state.clip = state.isClipped ? state.clip.Intersect(r) : r;
     state.isClipped = true;
   }
+  Mask* mask = o.rectTransform() ? EnabledComponent<Mask>(o) : nullptr;
+  Graphic* maskGraphic = mask ? mask->graphic() : nullptr;
+  int openedMask = -1;
   if (o.rectTransform())
     for (Graphic* g : o.GetComponents<Graphic>())
       if (g->enabled()) {
+        if (g == maskGraphic) {
+          UiLayer& l = layers_[layer];
+          UiMaskSpan span;
+          span.graphic = g;
+          span.showsGraphic = mask->showMaskGraphic;
+          span.parent = state.maskSpan;
+          span.depth = state.maskSpan >= 0 ? l.masks[static_cast<size_t>(state.maskSpan)].depth + 1 : 1;
+          span.graphicItem = l.items.size();
+          openedMask = static_cast<int>(l.masks.size());
+          l.masks.push_back(span);
+          state.maskSpan = openedMask;
+        }
         UiDrawItem item = state;
         item.graphic = g;
         layers_[layer].items.push_back(item);
       }
   // A child may switch things while we look; the list of children is not changed here.
   for (SceneObject* ch : o.children()) Collect(*ch, layer, state, false, isCameraSpace);
+  if (openedMask >= 0) layers_[layer].masks[static_cast<size_t>(openedMask)].end = layers_[layer].items.size();
 }
 
 const std::vector<UiLayer>& UiSystem::BuildDrawList() {

@@ -40,6 +40,18 @@ struct UiDrawItem {
   bool hasRaycaster = false;    // its canvas takes part in hit testing
   bool isClipped = false;       // a RectMask2D above limits it to `clip`
   Rect clip;                    // screen pixels
+  int maskSpan = -1;            // the innermost stencil Mask over it (in its layer's masks), -1 none
+};
+
+// A stencil Mask in its layer: its graphic's item opens it, and it covers the items after
+// that one up to `end`. A mask's own graphic counts as inside it.
+struct UiMaskSpan {
+  Graphic* graphic = nullptr;  // whose shape marks the stencil
+  bool showsGraphic = true;
+  int parent = -1;             // the enclosing mask in the same layer, -1 none
+  int depth = 1;               // the stencil value inside: masks from the layer's root down to it
+  size_t graphicItem = 0;
+  size_t end = 0;
 };
 
 // A canvas (or a nested canvas with its own sorting) and its graphics in drawing order.
@@ -49,6 +61,7 @@ struct UiLayer {
   int sortingOrder = 0;
   size_t sceneOrder = 0;
   std::vector<UiDrawItem> items;
+  std::vector<UiMaskSpan> masks;
 };
 
 class UiSystem {

@@ -1,0 +1,95 @@
+#include "engine/ui/gui.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/font.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/text_layout.h"
+
+namespace engine::ui {
+
+namespace {
+
+struct Step {
+  RenderDevice* device = nullptr;
+  PixelSize screen;
+};
+Step* current = nullptr;
+bool hasLoggedMisuse = false;
+
+}  // namespace
+
+bool Gui::IsDrawing() { return current != nullptr; }
+
+void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
+  if (!current) {
+    if (!hasLoggedMisuse) Log::Error("Gui::Label called outside OnGui; nothing is drawn");
+    hasLoggedMisuse = true;
+    return;
+  }
+  if (text.empty()) return;
+  Font& font = style.font ? *style.font : *Font::Default();
+  int size = std::clamp(style.fontSize, 1, Font::kMaxSize);
+  TextSettings settings;
+  settings.alignment = style.alignment;
+  settings.horizontalOverflow = style.wordWrap ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
+  settings.verticalOverflow = VerticalWrapMode::Overflow;
+  // The device draws the screen with y up from the bottom row.
+  settings.rect = {r.x, static_cast<float>(current->screen.height) - r.y - r.height, r.width, r.height};
+  TextLayoutResult layout = TextLayout::Build(text::DecodeUtf8(text), font.Face(size), settings);
+  GlyphAtlas& atlas = font.Atlas(size);
+  for (const PlacedGlyph& pg : layout.glyphs) atlas.Get(pg.c);
+  std::vector<SpriteDraw> quads;
+  for (const PlacedGlyph& pg : layout.glyphs) {
+    const GlyphAtlas::Glyph& g = atlas.Get(pg.c);
+    if (!g.hasPixels) continue;
+    float x0 = pg.pen.x + static_cast<float>(g.left);
+    float y1 = pg.pen.y + static_cast<float>(g.top);
+    float x1 = x0 + static_cast<float>(g.width), y0 = y1 - static_cast<float>(g.height);
+    SpriteDraw d;
+    d.texture = atlas.PageTexture(g.page);
+    d.corners[0] = {x0, y0};
+    d.corners[1] = {x1, y0};
+    d.corners[2] = {x1, y1};
+    d.corners[3] = {x0, y1};
+    GlyphAtlas::UvCorners(g, d.uvLowerLeft, d.uvUpperRight);
+    d.color = style.color;
+    quads.push_back(d);
+  }
+  if (!quads.empty()) current->device->DrawSprites(quads);
+}
+
+void Gui::RunStep(World& world, RenderDevice& device, PixelSize screen) {
+  std::vector<Ref<Component>> drawers;
+  for (Component* c : world.FindAll<Component>())
+    if (dynamic_cast<IGuiDrawer*>(c)) drawers.emplace_back(c);
+  if (drawers.empty()) return;
+  Step step{&device, screen};
+  Step* outer = current;
+  current = &step;
+  for (const Ref<Component>& r : drawers) {
+    Component* c = r.Get();
+    // A component is drawn from its first frame after Start, like its updates.
+    if (!c || !c->IsActiveAndEnabled() || !c->IsStarted()) continue;
+    auto* d = dynamic_cast<IGuiDrawer*>(c);
+    CallGuarded(c, "OnGui", [d] { d->OnGui(); });
+  }
+  current = outer;
+}
+
+namespace {
+const bool kInstalled = [] {
+  World::AddInstaller([](World& w) {
+    RenderSystem::Of(w).AddGuiDrawer([&w](RenderDevice& device, PixelSize screen) { Gui::RunStep(w, device, screen); });
+  });
+  return true;
+}();
+}  // namespace
+
+}  // namespace engine::ui
