@@ -27,6 +27,13 @@ struct FieldTest : UiFixture {
   engine::SceneObject* canvas = MakeCanvas();
   std::vector<std::string> changes, ends;
 
+  // The fields blur (and report) as they switch off: let that happen while the lists above
+  // still exist, not when the world goes after them.
+  void TearDown() override {
+    if (engine::Object::IsAlive(canvasId)) canvas->SetActive(false);
+  }
+  engine::ObjectId canvasId = canvas->Id();
+
   // A field 800 x 100 units (400 x 50 pixels) with a label and a placeholder inside it.
   InputField* MakeField(const std::string& name, Vec2 pos) {
     auto* o = MakeRect(name, canvas, pos, {800, 100});
