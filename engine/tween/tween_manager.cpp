@@ -1,5 +1,7 @@
 #include "engine/tween/tween_manager.h"
 
+#include <functional>
+
 #include <algorithm>
 
 #include "engine/core/register.h"
@@ -42,7 +44,7 @@ void TweenManager::Update(float dt, float unscaledDt) {
                 tweens_.end());
 }
 
-int TweenManager::Kill(const TweenKey& key, bool complete) {
+int TweenManager::ForEachTopLevel(const TweenKey& key, const std::function<void(TweenCore&)>& act) {
   if (key.IsNone()) return 0;
   int hit = 0;
   // Only tweens that exist now: ones made by the callbacks this runs are left alone.
@@ -52,23 +54,17 @@ int TweenManager::Kill(const TweenKey& key, bool complete) {
     if (t->state() != TweenCore::State::Alive || t->parent() != nullptr) continue;
     if (!(t->target == key) && !(t->id == key)) continue;
     ++hit;
-    t->Kill(complete);
+    act(*t);
   }
   return hit;
 }
 
+int TweenManager::Kill(const TweenKey& key, bool complete) {
+  return ForEachTopLevel(key, [complete](TweenCore& t) { t.Kill(complete); });
+}
+
 int TweenManager::Complete(const TweenKey& key, bool withCallbacks) {
-  if (key.IsNone()) return 0;
-  int hit = 0;
-  const size_t n = tweens_.size();
-  for (size_t i = 0; i < n; ++i) {
-    std::shared_ptr<TweenCore> t = tweens_[i];
-    if (t->state() != TweenCore::State::Alive || t->parent() != nullptr) continue;
-    if (!(t->target == key) && !(t->id == key)) continue;
-    ++hit;
-    t->Complete(withCallbacks);
-  }
-  return hit;
+  return ForEachTopLevel(key, [withCallbacks](TweenCore& t) { t.Complete(withCallbacks); });
 }
 
 int TweenManager::ActiveCount() const {

@@ -6,6 +6,7 @@
 // time passed: it reads its start values and writes its start, so its clock agrees with
 // the frame clock that routines wait on.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,8 @@ class TweenManager {
   int ActiveCount() const;
 
  private:
+  // Calls `act` on every live top-level tween whose target or id is `key`; returns how many.
+  int ForEachTopLevel(const TweenKey& key, const std::function<void(TweenCore&)>& act);
   std::vector<std::shared_ptr<TweenCore>> tweens_;  // creation order
 };
 
