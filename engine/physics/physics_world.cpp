@@ -585,6 +585,14 @@ void PhysicsWorld::BuildShapes(Collider2D& c, b2Body* host, const Transform& fra
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixtures_.push_back(host->CreateFixture(&fd));
   };
+  // The outline in the host's frame; empty when a point came out unusable (not finite).
+  auto placed = [&m](const std::vector<Vec2>& points) {
+    std::vector<Vec2> pts;
+    pts.reserve(points.size());
+    for (Vec2 p : points) pts.push_back(m.Apply(p));
+    if (!std::all_of(pts.begin(), pts.end(), IsFinite)) pts.clear();
+    return pts;
+  };
   for (const ColliderShape& s : scratch_) {
     switch (s.kind) {
       case ColliderShape::Kind::Circle: {
@@ -602,10 +610,8 @@ void PhysicsWorld::BuildShapes(Collider2D& c, b2Body* host, const Transform& fra
         break;
       }
       case ColliderShape::Kind::Polygon: {
-        std::vector<Vec2> pts;
-        pts.reserve(s.points.size());
-        for (Vec2 p : s.points) pts.push_back(m.Apply(p));
-        if (!std::all_of(pts.begin(), pts.end(), IsFinite)) {
+        std::vector<Vec2> pts = placed(s.points);
+        if (pts.empty() && !s.points.empty()) {
           unusable = true;
           break;
         }
@@ -619,10 +625,8 @@ void PhysicsWorld::BuildShapes(Collider2D& c, b2Body* host, const Transform& fra
         break;
       }
       case ColliderShape::Kind::Chain: {
-        std::vector<Vec2> pts;
-        pts.reserve(s.points.size());
-        for (Vec2 p : s.points) pts.push_back(m.Apply(p));
-        if (!std::all_of(pts.begin(), pts.end(), IsFinite)) {
+        std::vector<Vec2> pts = placed(s.points);
+        if (pts.empty() && !s.points.empty()) {
           unusable = true;
           break;
         }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/pixels.h"
+
 #include <cstdlib>
 
 #include "engine/backend/gl_device.h"
@@ -17,20 +19,8 @@ using namespace engine;
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-Rgb At(const Image& img, int x, int yFromBottom) {
-  const uint8_t* p = img.Pixel(x, img.height - 1 - yFromBottom);
-  return {p[0], p[1], p[2]};
-}
-#define EXPECT_RGB_NEAR(px, R, G, B)       \
-  do {                                     \
-    Rgb v_ = (px);                         \
-    EXPECT_NEAR(v_.r, (R), 12) << "red";   \
-    EXPECT_NEAR(v_.g, (G), 12) << "green"; \
-    EXPECT_NEAR(v_.b, (B), 12) << "blue";  \
-  } while (0)
+using testpixels::Rgb;
+inline Rgb At(const engine::Image& img, int x, int y) { return testpixels::PixelAt(img, x, y); }
 
 class GlSmoke : public ::testing::Test {
  protected:
