@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/lowpass_value_changer.h"
 #include "game/objects/game_state_manager.h"
+#include "tests/game/scene_path.h"
 
 using engine::LogLevel;
 using game::GameStateEnum;
@@ -35,19 +36,7 @@ struct EndlessTest : ::testing::Test {
     ASSERT_TRUE(h.Load("Endless")) << h.log().Entries().back().text;
     h.Step(3);
   }
-  engine::SceneObject* Find(const char* path) {
-    engine::SceneObject* o = nullptr;
-    std::string p = path;
-    size_t start = 0;
-    while (start <= p.size()) {
-      size_t slash = p.find('/', start);
-      std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-      o = o ? o->FindChild(part) : h->FindObject(part);
-      if (!o || slash == std::string::npos) break;
-      start = slash + 1;
-    }
-    return o;
-  }
+  engine::SceneObject* Find(const char* path) { return game::testing::FindPath(h.world(), path); }
   std::string DebugText() { return Find("Canvas/HUD/Debug")->GetComponent<engine::ui::Text>()->text; }
 };
 

@@ -1,0 +1,9 @@
+#include "game/menu/loading_menu.h"
+
+#include "engine/core/register.h"
+
+namespace game {
+
+ENGINE_REGISTER(LoadingMenu) { engine::RegisterComponent<LoadingMenu>("LoadingMenu").Base<Panel>(); }
+
+}  // namespace game
