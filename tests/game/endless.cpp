@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_low_pass_filter.h"
+#include "engine/cloud/services.h"
 #include "engine/core/scene_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/headless_world.h"
@@ -31,6 +32,7 @@ struct EndlessTest : ::testing::Test {
   engine::testing::HeadlessWorld h;
   void SetUp() override {
     engine::Prefs::Close();
+    engine::cloud::Services::Configure({});
     engine::Audio::UseHeadless();
     ASSERT_TRUE(h.Load("Endless")) << h.log().Entries().back().text;
     h.Step(3);
