@@ -24,6 +24,7 @@
 #include "game/objects/game_state_manager.h"
 #include "game/objects/player_movement.h"
 #include "game/objects/taya_ai.h"
+#include "game/tools/single_instance.h"
 
 namespace game {
 
@@ -68,11 +69,7 @@ int ScoreSystem::RewardThreshold(int level) {
 }
 
 void ScoreSystem::Wake() {
-  if (instance && instance.Get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
+  if (!ClaimSingleInstance(instance, *this)) return;
 }
 
 void ScoreSystem::Start() {
