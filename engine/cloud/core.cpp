@@ -1,5 +1,7 @@
 #include "engine/cloud/core.h"
 
+#include <algorithm>
+
 #include "engine/cloud/services.h"
 
 namespace engine::cloud {
@@ -10,7 +12,7 @@ Task<void> Core::Initialize() {
   state_ = ServicesState::Initializing;
   TaskSource<void> source;
   running_ = source.GetTask();
-  services_.calls_.Add(services_.faults_.latency(), [this, source]() mutable {
+  services_.calls_.Add(std::max(services_.faults_.latency(), kStartUpSeconds), [this, source]() mutable {
     try {
       if (std::optional<FailureKind> kind = services_.faults_.initializationFailure_)
         std::rethrow_exception(FaultInjection::MakeFailure(*kind));

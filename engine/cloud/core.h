@@ -1,6 +1,7 @@
 #pragma once
 // The cloud services core: it must be initialised before Authentication or Leaderboards
-// will do anything (their calls fail with ServicesNotInitialized until then).
+// will do anything (their calls fail with ServicesNotInitialized, a RequestFailed, until
+// then, also while the initialisation runs).
 //
 //   co_await engine::cloud::Core::Instance().Initialize();
 //
@@ -18,6 +19,12 @@ enum class ServicesState { Uninitialized, Initializing, Initialized };
 
 class Core {
  public:
+  // An initialisation answers no sooner than this (or the injected latency, when longer): a
+  // real service's start-up goes over the network, so a call that a component makes in its
+  // scene's first frame, before anyone could have waited for the start-up, always finds the
+  // services still starting.
+  static constexpr double kStartUpSeconds = 0.1;
+
   // The process's services core (Services::Get().core()).
   static Core& Instance();
 

@@ -40,6 +40,9 @@ void MenuManager::Wake() {
 void MenuManager::OnDestroy() {
   if (singleton == this) singleton = nullptr;
   if (!eventsInitialized) return;
+  // Left on whichever authentication service is current now, not one remembered at joining:
+  // the process's services can be replaced (a test's fresh services, say), and an event of
+  // replaced ones is gone.
   auto& auth = cloud::Authentication::Instance();
   auth.SignedIn.Unsubscribe(this, &MenuManager::SignInConfirmAsync);
   auth.SignedOut.Unsubscribe(this, &MenuManager::OnSignedOut);

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_low_pass_filter.h"
+#include "engine/cloud/services.h"
 #include "engine/core/scene_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/headless_world.h"
@@ -20,7 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/lowpass_value_changer.h"
 #include "game/objects/game_state_manager.h"
-#include "tests/game/scene_path.h"
+#include "endless_fixture.h"
 
 using engine::LogLevel;
 using game::GameStateEnum;
@@ -28,17 +29,7 @@ using game::GameStateManager;
 
 namespace {
 
-struct EndlessTest : ::testing::Test {
-  engine::testing::HeadlessWorld h;
-  void SetUp() override {
-    engine::Prefs::Close();
-    engine::Audio::UseHeadless();
-    ASSERT_TRUE(h.Load("Endless")) << h.log().Entries().back().text;
-    h.Step(3);
-  }
-  engine::SceneObject* Find(const char* path) { return game::testing::FindPath(h.world(), path); }
-  std::string DebugText() { return Find("Canvas/HUD/Debug")->GetComponent<engine::ui::Text>()->text; }
-};
+using EndlessTest = game::testing::EndlessScene;
 
 }  // namespace
 

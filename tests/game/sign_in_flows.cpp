@@ -48,6 +48,9 @@ class SignInFlowTest : public ::testing::Test {
     engine::Input::Reset();
     engine::Display::Reset();
     engine::Display::SetScreenSize(1080, 1920);
+    FreshServices();
+  }
+  static void FreshServices() {
     cloud::Settings settings;
     settings.hashLimits = cloud::PasswordHashLimits::Minimum();
     cloud::Services::Configure(settings);
@@ -59,8 +62,9 @@ class SignInFlowTest : public ::testing::Test {
   }
 
   void Load() { ASSERT_TRUE(h.Load("Endless")); }
-  // Enough frames for a chain of cloud answers (each takes two frames at no latency).
-  void Settle() { h.Step(12); }
+  // Enough frames for the services' start-up and a chain of cloud answers after it (each
+  // takes two frames at no latency).
+  void Settle() { h.Step(20); }
   void LoadAndSettle() {
     Load();
     Settle();
@@ -300,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, SignInFailureTable, ::testing::Range(0, stati
 TEST_F(SignInFlowTest, AnOtherFailureKeepsTheVeilAndIsLoggedOnce) {
   for (const char* button : {"Guest", "Sign In", "Sign Up"}) {
     SCOPED_TRACE(button);
+    FreshServices();  // a later load's match would sign in by itself
     h.log().Clear();
     LoadAndSettle();
     Fill("someone", "Abcdef1!");
