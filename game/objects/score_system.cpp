@@ -1,6 +1,6 @@
 #include "game/objects/score_system.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
 
 namespace game {
