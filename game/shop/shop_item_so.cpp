@@ -1,6 +1,6 @@
 #include "game/shop/shop_item_so.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite.h"
 

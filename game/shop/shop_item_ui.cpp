@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
