@@ -2,15 +2,12 @@
 
 #include "engine/core/register.h"
 #include "engine/core/world.h"
+#include "game/tools/single_instance.h"
 
 namespace game {
 
 void ScoreSystem::Wake() {
-  if (instance && instance.Get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
+  if (!ClaimSingleInstance(instance, *this)) return;
 }
 
 ENGINE_REGISTER(ScoreSystem) {

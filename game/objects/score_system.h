@@ -15,9 +15,9 @@ class ScoreSystem : public engine::Component {
   float baseScoreMultiplier = 1.0f;
   float scoreMultiplier = 1.0f;
 
-  // Pays the award for the latest hit.
+  // Stand-in until the score keeper's scoring is built: will pay the award for the latest hit.
   void SetScore() {}
-  // Refreshes the score labels.
+  // Stand-in until the score keeper's labels are built: will refresh them.
   void UpdateUI(bool /*instantUpdate*/) {}
 
   void Wake() override;
