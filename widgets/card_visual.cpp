@@ -9,6 +9,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_layout.h"
 #include "widgets/card.h"
 #include "widgets/scriptable_objects/curve_parameters.h"
 #include "widgets/utility/camera_space.h"
@@ -46,7 +47,9 @@ void CardVisual::Initialize(Card* target, int /*index*/) {
 }
 
 void CardVisual::Start() {
-  Vec3 p = visualShadow->localPosition();
+  // A freshly made visual may not have been laid out yet: read where its layout puts it.
+  const auto* rect = dynamic_cast<const engine::RectTransform*>(visualShadow.Get());
+  Vec3 p = rect ? engine::ui::RectLayout::LocalPositionFor(*rect) : visualShadow->localPosition();
   shadowDistance = {p.x, p.y};
 }
 

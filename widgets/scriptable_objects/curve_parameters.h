@@ -4,28 +4,19 @@
 // and by the number of other cards in the row.
 
 #include <string_view>
-#include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/data/animation_curve.h"
 
 namespace widgets {
-
-// Stand-in until the engine's keyframe curve is available.
-struct HandCurve {
-  struct Key {
-    float time, value, inTangent, outTangent;
-  };
-  std::vector<Key> keys;
-  float Evaluate(float t) const;
-};
 
 class CurveParameters : public engine::Asset {
  public:
   static constexpr std::string_view kTypeName = "CurveParameters";
 
-  HandCurve positioning;
+  engine::AnimationCurve positioning;
   float positioningInfluence = 0.1f;
-  HandCurve rotation;
+  engine::AnimationCurve rotation;
   float rotationInfluence = 10.0f;
 };
 
