@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/math.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"

@@ -1,6 +1,6 @@
 #include "widgets/visual_cards_handler.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace widgets {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/register.h"
-#include "engine/core/type_registry.h"
+#include "engine/data/register.h"
+#include "engine/data/type_registry.h"
 #include "engine/data/scene_loader.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"

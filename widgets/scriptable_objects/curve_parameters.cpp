@@ -1,6 +1,6 @@
 #include "widgets/scriptable_objects/curve_parameters.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace widgets {
 
