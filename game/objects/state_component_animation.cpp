@@ -1,6 +1,6 @@
 #include "game/objects/state_component_animation.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
