@@ -1,7 +1,7 @@
 #include "game/menu/authentication_menu.h"
 
 #include "engine/cloud/credentials.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "game/menu/error_menu.h"

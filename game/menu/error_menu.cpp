@@ -1,6 +1,6 @@
 #include "game/menu/error_menu.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/menu/menu_manager.h"

@@ -1,6 +1,6 @@
 #include "game/menu/loading_menu.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/menu/main_menu.h"
 
 #include "engine/cloud/authentication.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/menu/menu_manager.h"

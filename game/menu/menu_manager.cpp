@@ -8,7 +8,7 @@
 #include "engine/cloud/cloud_error.h"
 #include "engine/cloud/core.h"
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
 #include "engine/display/display.h"
 #include "game/tools/panel_manager.h"
