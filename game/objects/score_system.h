@@ -14,6 +14,9 @@ class ScoreSystem : public engine::Component {
   int currentScore = 0;
   float baseScoreMultiplier = 1.0f;
   float scoreMultiplier = 1.0f;
+  float accuracyPercentage = 0.0f;  // the meter value of the latest release
+
+  void SetAccuracy(float accuracy) { accuracyPercentage = accuracy; }
 
   // Stand-in until the score keeper's scoring is built: will pay the award for the latest hit.
   void SetScore() {}
