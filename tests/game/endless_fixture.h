@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio.h"
+#include "engine/cloud/services.h"
 #include "engine/core/scene_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/headless_world.h"
@@ -18,6 +19,8 @@ class EndlessScene : public ::testing::Test {
   engine::testing::HeadlessWorld h;
   void SetUp() override {
     engine::Prefs::Close();
+    // No cloud call of an earlier test may answer into this one.
+    engine::cloud::Services::Configure({});
     engine::Audio::UseHeadless();
     ASSERT_TRUE(h.Load("Endless")) << h.log().Entries().back().text;
     h.Step(3);

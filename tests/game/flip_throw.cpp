@@ -98,7 +98,7 @@ TEST_F(FlipThrowTest, ADragOpensThePanelAndAReleaseThrowsUpTheFieldThenLocksInpu
   EXPECT_FALSE(arrow->IsActiveSelf());
   EXPECT_TRUE(movement->isEnabled);
   EXPECT_EQ(percentage->text, "Percentage: " + engine::text::ToString(value));
-  EXPECT_FLOAT_EQ(game::ScoreSystem::instance->accuracyPercentage, value);
+  EXPECT_FLOAT_EQ(game::ScoreSystem::instance->GetAccuracyPercentage(), value);
   EXPECT_FALSE(thrower->CanInput());
   EXPECT_EQ(audio->Starts("accuracy_stop").size(), 1u);
   EXPECT_EQ(hub->GetTsinelasCount(), 3);  // not before the launch
@@ -175,7 +175,7 @@ TEST_F(FlipThrowTest, NoAimEverThrowsNothingButHandsTheValueOver) {
   h.Advance(1.0);
   EXPECT_TRUE(Slippers().empty());
   EXPECT_EQ(hub->GetTsinelasCount(), 3);
-  EXPECT_FLOAT_EQ(game::ScoreSystem::instance->accuracyPercentage, value);
+  EXPECT_FLOAT_EQ(game::ScoreSystem::instance->GetAccuracyPercentage(), value);
   EXPECT_EQ(percentage->text, "Percentage: " + engine::text::ToString(value));
   EXPECT_TRUE(movement->isEnabled);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);

@@ -1,8 +1,7 @@
 #pragma once
 // The small match scene of MatchFixture with the throw on its player: a scripted throw
 // joystick and its press notifier, the swing panel with its needle and label, the aim arrow,
-// the throw point, the real slipper template, a camera target group, a movement component
-// and a sound player.
+// the throw point, the real slipper template, a camera target group and a movement component.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
-#include "engine/audio/audio_source.h"
 #include "engine/audio/headless_audio_device.h"
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
@@ -19,7 +17,6 @@
 #include "engine/render/camera_target_group.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/joystick.h"
-#include "game/audio/sfx_handler.h"
 #include "game/objects/flip_throw.h"
 #include "game/objects/joystick_release_listeners.h"
 #include "game/objects/player_movement.h"
@@ -55,18 +52,6 @@ class ThrowFixture : public MatchFixture {
   static void BuildThrow(engine::World& w, const MatchOptions& o) {
     BuildMatch(w, o);
     engine::SceneObject* canvas = w.FindObject("Canvas");
-    auto* sound = w.CreateObject("Audio");
-    auto* sfx = sound->AddComponent<engine::AudioSource>();
-    sfx->playOnAwake = false;
-    auto* music = sound->AddComponent<engine::AudioSource>();
-    music->playOnAwake = false;
-    auto* handler = sound->AddComponent<SFXHandler>();
-    handler->sfxSource = sfx;
-    handler->bgm = music;
-    handler->audioButtons = {w.CreateObject("A", canvas, true)->AddComponent<engine::ui::Image>(),
-                             w.CreateObject("B", canvas, true)->AddComponent<engine::ui::Image>()};
-    handler->audioButtonIcons = {nullptr, nullptr, nullptr, nullptr};
-
     w.CreateObject("Camera")->AddComponent<engine::CameraTargetGroup>();
 
     auto* stickObject = w.CreateObject("Throw Joystick", canvas, true);
@@ -98,7 +83,8 @@ class ThrowFixture : public MatchFixture {
     engine::SceneObject* slipper = engine::SceneLoader::LoadTemplate(w, "templates/tsinelas.json", error);
     EXPECT_NE(slipper, nullptr) << error;
 
-    auto* t = p->AddComponent<FlipThrow>();
+    auto* t = p->GetComponent<FlipThrow>();
+    t->SetEnabled(true);
     t->projectilePrefab = slipper;
     t->throwPoint = &point->transform();
     t->aimLine2 = &aim->transform();
