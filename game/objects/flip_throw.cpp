@@ -4,7 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
 #include "engine/core/transform.h"

@@ -1,6 +1,6 @@
 #include "game/objects/joystick_release_listeners.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // when that finger goes up: the throw starts and ends its drag on these.
 
 #include "engine/core/component.h"
-#include "engine/core/listeners.h"
+#include "engine/data/listeners.h"
 #include "engine/ui/event_handlers.h"
 
 namespace game {

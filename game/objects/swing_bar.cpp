@@ -1,6 +1,6 @@
 #include "game/objects/swing_bar.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 
