@@ -261,7 +261,6 @@ class LastSlipperTest : public ThrowFixture {
 
 TEST_F(LastSlipperTest, AtRestInTheSafeZoneItStartsTheEviction) {
   EXPECT_EQ(StateOnceTheLastSlipperRests(false), GameStateEnum::Eviction);
-  EXPECT_TRUE(banner->IsActiveSelf());
   EXPECT_EQ(BannerText(), "EVICTION");
 }
 

@@ -70,9 +70,10 @@ class ThrowFixture : public MatchFixture {
     p->AddComponent<engine::SpriteRenderer>();
     p->AddComponent<engine::Animator>()->controller =
         engine::Assets::Load<engine::AnimatorController>("data/animators/player.json");
-    auto* m = p->AddComponent<PlayerMovement>();
+    auto* m = p->GetComponent<PlayerMovement>();
     m->activeJoystick = moveStick;
     m->isEnabled = true;
+    m->SetEnabled(true);
     auto* aim = w.CreateObject("Aim Arrow", p);
     aim->transform().SetLocalScale({1, 1, 0});
     aim->SetActive(false);
