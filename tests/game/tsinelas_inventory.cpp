@@ -21,6 +21,11 @@
 #include "game/shop/shop_item_so.h"
 #include "game/shop/shop_system.h"
 #include "game/shop/tsinelas_inventory.h"
+#include "endless_fixture.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/objects/flip_throw.h"
+#include "game/objects/tsinelas_collision.h"
+#include "game/shop/shop_item_ui.h"
 #include "sound_player.h"
 
 using engine::LogLevel;
@@ -302,6 +307,57 @@ TEST_F(TsinelasInventoryTest, AnEmptyDefaultListIsAnErrorNotACrash) {
   EXPECT_TRUE(h.log().Contains(LogLevel::Error, "itemDictionary is empty"));
   EXPECT_TRUE(Buttons().empty());
   EXPECT_TRUE(h->FindObject("Tsinelas Inventory")->IsActiveSelf());
+}
+
+// The real match scene: a skin bought in the shop is listed at once under "Change", and once
+// equipped every slipper wears it, also after the match reloads.
+class TsinelasEndlessTest : public game::testing::EndlessScene {
+ protected:
+  engine::ui::Button& ButtonAt(const char* path) { return *Find(path)->GetComponent<engine::ui::Button>(); }
+  TsinelasInventory& Inventory() { return *h->FindFirst<TsinelasInventory>(); }
+};
+
+TEST_F(TsinelasEndlessTest, ABoughtSkinIsListedEquippedAndWornByTheNextSlipper) {
+  ASSERT_TRUE(Inventory().equipedTsinelas);
+  EXPECT_EQ(Inventory().equipedTsinelas->id, "obt");
+  EXPECT_EQ(Find("Canvas/Equip Screen/Header/Equipped Tsinelas")->GetComponent<engine::ui::Image>()->sprite,
+            Inventory().equipedTsinelas->sprite);
+
+  ButtonAt("Canvas/Title/Equip").Press();
+  h.Step(1);
+  ButtonAt("ShopSystem/Wallet Canvas/Wallet/Developer Coins").Press();
+  game::ShopItemUI& row = *Find("Canvas/Equip Screen/Shop/Items")->GetComponentsInChildren<game::ShopItemUI>().at(1);
+  const std::shared_ptr<ShopItemSO> bought = row.shownItem();
+  row.buyButton->Press();
+  ASSERT_EQ(row.buyButton->caption()->text, "Owned");
+
+  ButtonAt("Canvas/Equip Screen/Header/Change").Press();
+  engine::SceneObject* grid = Find("Canvas/Equip Screen/My Tsinelas/Grid");
+  ASSERT_TRUE(Find("Canvas/Equip Screen/My Tsinelas")->IsActiveInTree());
+  std::vector<engine::SceneObject*> listed;
+  for (engine::SceneObject* b : grid->children())
+    if (b->IsActiveSelf()) listed.push_back(b);
+  ASSERT_EQ(listed.size(), 2u) << "the bought skin and the default";
+  EXPECT_EQ(listed[0]->GetComponent<engine::ui::Image>()->sprite, bought->sprite);
+  listed[0]->GetComponent<engine::ui::Button>()->Press();
+  EXPECT_EQ(Inventory().equipedTsinelas, bought);
+  EXPECT_FALSE(Find("Canvas/Equip Screen/My Tsinelas")->IsActiveSelf());
+  EXPECT_EQ(Find("Canvas/Equip Screen/Header/Equipped Tsinelas")->GetComponent<engine::ui::Image>()->sprite,
+            bought->sprite);
+
+  game::FlipThrow& thrower = *h->FindFirst<game::FlipThrow>();
+  thrower.ThrowProjectile({0.0f, 1.0f}, 1.0f, 0.0f);
+  std::vector<game::TsinelasCollision*> slippers = h->FindAll<game::TsinelasCollision>();
+  ASSERT_EQ(slippers.size(), 1u);
+  EXPECT_EQ(slippers[0]->GetComponent<engine::SpriteRenderer>()->sprite, bought->sprite);
+  ASSERT_TRUE(bought->hitEffect);
+  EXPECT_EQ(slippers[0]->tsinelasEffect, bought->hitEffect);
+
+  engine::SceneManager::LoadScene("Endless");
+  h.Step(3);
+  EXPECT_EQ(Inventory().equipedTsinelas, bought) << "the same asset, restored from the store";
+  EXPECT_EQ(engine::Prefs::GetString("equipped_tsinelas_id"), bought->id);
+  EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
 }  // namespace
