@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/field_codecs.h"
+#include "engine/data/field_codecs.h"
 
 namespace engine {
 

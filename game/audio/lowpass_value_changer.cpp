@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_low_pass_filter.h"
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/waits.h"

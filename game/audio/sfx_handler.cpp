@@ -4,7 +4,7 @@
 #include "engine/audio/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
 #include "game/tools/single_instance.h"
 #include "engine/prefs/prefs.h"

@@ -1,7 +1,7 @@
 #include "game/objects/game_state_manager.h"
 
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
 #include "engine/core/world.h"

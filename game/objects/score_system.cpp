@@ -9,7 +9,7 @@
 #include "engine/cloud/cloud_error.h"
 #include "engine/cloud/leaderboards.h"
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"

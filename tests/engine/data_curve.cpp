@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
 #include "engine/data/animation_curve.h"
 #include "engine/data/assets.h"

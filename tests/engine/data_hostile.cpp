@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/listeners.h"
 #include "engine/core/log.h"
-#include "engine/core/register.h"
 #include "engine/core/text.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/data/listeners.h"
 #include "engine/data/project.h"
+#include "engine/data/register.h"
 #include "engine/data/scene_loader.h"
 
 namespace {

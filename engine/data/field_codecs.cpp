@@ -1,4 +1,5 @@
-#include "engine/core/field_codecs.h"
+#include "engine/data/field_codecs.h"
+
 #include "engine/core/text.h"
 
 namespace engine {
