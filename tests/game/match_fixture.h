@@ -148,7 +148,11 @@ class MatchFixture : public ::testing::Test {
     p->AddComponent<engine::Body2D>();
     p->AddComponent<engine::CircleCollider2D>()->radius = 0.4f;
     p->AddComponent<PlayerInteraction>();
-    score->_flipThrow = p->AddComponent<FlipThrow>();
+    // Off: its input is not wired here; the score keeper only reads and writes its swingSpeed.
+    // ThrowFixture wires it and switches it on.
+    auto* thrower = p->AddComponent<FlipThrow>();
+    thrower->SetEnabled(false);
+    score->_flipThrow = thrower;
     // Switched off so it asks for no joystick; still the player's movement that is found.
     p->AddComponent<PlayerMovement>()->SetEnabled(false);
   }
