@@ -177,7 +177,11 @@ class MatchFixture : public ::testing::Test {
     p->AddComponent<engine::Body2D>();
     p->AddComponent<engine::CircleCollider2D>()->radius = 0.4f;
     p->AddComponent<PlayerInteraction>();
-    score->_flipThrow = p->AddComponent<FlipThrow>();
+    // Off: its input is not wired here; the score keeper only reads and writes its swingSpeed.
+    // ThrowFixture wires it and switches it on.
+    auto* thrower = p->AddComponent<FlipThrow>();
+    thrower->SetEnabled(false);
+    score->_flipThrow = thrower;
     taya->playerPosition = &p->transform();
     auto* movement = p->AddComponent<PlayerMovement>();
     if (o.withGuard) {
