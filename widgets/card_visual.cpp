@@ -53,6 +53,17 @@ void CardVisual::Start() {
   shadowDistance = {p.x, p.y};
 }
 
+void CardVisual::OnDestroy() {
+  if (!initalize || !parentCard) return;
+  parentCard->PointerEnterEvent.Unsubscribe(this, &CardVisual::PointerEnter);
+  parentCard->PointerExitEvent.Unsubscribe(this, &CardVisual::PointerExit);
+  parentCard->BeginDragEvent.Unsubscribe(this, &CardVisual::BeginDrag);
+  parentCard->EndDragEvent.Unsubscribe(this, &CardVisual::EndDrag);
+  parentCard->PointerDownEvent.Unsubscribe(this, &CardVisual::PointerDown);
+  parentCard->PointerUpEvent.Unsubscribe(this, &CardVisual::PointerUp);
+  parentCard->SelectEvent.Unsubscribe(this, &CardVisual::Select);
+}
+
 void CardVisual::UpdateIndex(int /*length*/) {
   gameObject().SetSiblingIndex(parentCard->gameObject().parent()->GetSiblingIndex());
 }
@@ -183,7 +194,6 @@ struct CardVisualFields {
     engine::RegisterComponent<CardVisual>("CardVisual")
         .Field("parentCard", &CardVisual::parentCard)
         .Field("visualShadow", &CardVisual::visualShadow)
-        .Field("shadowOffset", &CardVisual::shadowOffset)
         .Field("shakeParent", &CardVisual::shakeParent)
         .Field("tiltParent", &CardVisual::tiltParent)
         .Field("cardImage", &CardVisual::cardImage)

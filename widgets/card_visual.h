@@ -47,6 +47,7 @@ class CardVisual : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   int SavedIndex() const { return savedIndex; }
   float CurveYOffset() const { return curveYOffset; }
