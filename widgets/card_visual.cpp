@@ -31,18 +31,23 @@ float LerpAngle(float a, float b, float t) {
 constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 }  // namespace
 
+template <typename F>
+void CardVisual::ForEachResponse(Card& card, F&& f) {
+  f(card.PointerEnterEvent, &CardVisual::PointerEnter);
+  f(card.PointerExitEvent, &CardVisual::PointerExit);
+  f(card.BeginDragEvent, &CardVisual::BeginDrag);
+  f(card.EndDragEvent, &CardVisual::EndDrag);
+  f(card.PointerDownEvent, &CardVisual::PointerDown);
+  f(card.PointerUpEvent, &CardVisual::PointerUp);
+  f(card.SelectEvent, &CardVisual::Select);
+}
+
 void CardVisual::Initialize(Card* target, int /*index*/) {
   parentCard = target;
   cardTransform = &target->transform();
   canvas = GetComponent<engine::ui::Canvas>();
   shadowCanvas = visualShadow->GetComponent<engine::ui::Canvas>();
-  target->PointerEnterEvent.Subscribe(this, &CardVisual::PointerEnter);
-  target->PointerExitEvent.Subscribe(this, &CardVisual::PointerExit);
-  target->BeginDragEvent.Subscribe(this, &CardVisual::BeginDrag);
-  target->EndDragEvent.Subscribe(this, &CardVisual::EndDrag);
-  target->PointerDownEvent.Subscribe(this, &CardVisual::PointerDown);
-  target->PointerUpEvent.Subscribe(this, &CardVisual::PointerUp);
-  target->SelectEvent.Subscribe(this, &CardVisual::Select);
+  ForEachResponse(*target, [this](auto& event, auto response) { event.Subscribe(this, response); });
   initalize = true;
 }
 
@@ -55,13 +60,7 @@ void CardVisual::Start() {
 
 void CardVisual::OnDestroy() {
   if (!initalize || !parentCard) return;
-  parentCard->PointerEnterEvent.Unsubscribe(this, &CardVisual::PointerEnter);
-  parentCard->PointerExitEvent.Unsubscribe(this, &CardVisual::PointerExit);
-  parentCard->BeginDragEvent.Unsubscribe(this, &CardVisual::BeginDrag);
-  parentCard->EndDragEvent.Unsubscribe(this, &CardVisual::EndDrag);
-  parentCard->PointerDownEvent.Unsubscribe(this, &CardVisual::PointerDown);
-  parentCard->PointerUpEvent.Unsubscribe(this, &CardVisual::PointerUp);
-  parentCard->SelectEvent.Unsubscribe(this, &CardVisual::Select);
+  ForEachResponse(*parentCard, [this](auto& event, auto response) { event.Unsubscribe(this, response); });
 }
 
 void CardVisual::UpdateIndex(int /*length*/) {
