@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the title's front-end screens into assets/templates/front_end.json.
+"""Writes the title's front-end screens into assets/templates/front_end.json, and the
+leaderboard's row into assets/templates/leaderboard_row.json.
 
 The screens are many small rectangles; writing them by hand invites typos in the
 references, so they are put together here. The JSON is committed, so a build never needs
@@ -13,7 +14,7 @@ import json
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "assets", "templates", "front_end.json")
+TEMPLATES = os.path.join(HERE, "..", "assets", "templates")
 
 UI_FONT = "asset:fonts/quicksand-bold.ttf"
 TITLE_FONT = "asset:fonts/cherrybomb.otf"
@@ -182,14 +183,91 @@ def main_menu():
     })
 
 
+ROW_HEIGHT = 96
+
+
+def leaderboard_row():
+    """One row: rank, name and best score on a flat full-width button."""
+    return obj(
+        "Row",
+        rect(size=(900, ROW_HEIGHT)),
+        [
+            image([1.0, 0.91, 0.7, 1], raycast=True),
+            {"type": "Button"},
+            {"type": "LayoutElement", "fields": {"preferredHeight": ROW_HEIGHT}},
+            {"type": "LeaderboardsPlayerItem", "fields": {
+                "rankText": "@Rank:Text", "nameText": "@Name:Text", "scoreText": "@Score:Text",
+                "selectButton": "@:Button"}},
+        ],
+        [
+            label("Rank", rect((20, 0), (110, 0), (0, 0), (0, 1), (0, 0.5)), "", 44, overflow="Overflow"),
+            label("Name", rect((150, 0), (470, 0), (0, 0), (0, 1), (0, 0.5)), "", 44, align="MiddleLeft",
+                  overflow="Overflow"),
+            label("Score", rect((-24, 0), (230, 0), (1, 0), (1, 1), (1, 0.5)), "", 44, align="MiddleRight",
+                  overflow="Overflow"),
+        ],
+    )
+
+
+def leaderboards():
+    p = "@Leaderboards/Container/Dialog/"
+    header = obj("Header", rect((0, 640), (900, 70)), [], [
+        label("Rank", rect((20, 0), (110, 0), (0, 0), (0, 1), (0, 0.5)), "#", 42),
+        label("Name", rect((150, 0), (470, 0), (0, 0), (0, 1), (0, 0.5)), "Name", 42, align="MiddleLeft"),
+        label("Score", rect((-24, 0), (230, 0), (1, 0), (1, 1), (1, 0.5)), "Score", 42, align="MiddleRight"),
+    ])
+    content = obj("Content", rect(size=(0, 0), anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1)), [
+        {"type": "VerticalLayoutGroup", "fields": {"spacing": 8, "childForceExpandHeight": False}},
+        {"type": "ContentSizeFitter", "fields": {"verticalFit": "PreferredSize"}},
+    ])
+    view = obj("Scroll View", rect((0, 60), (900, 1060)), [
+        image([0.93, 0.88, 0.78, 1], raycast=True),
+        {"type": "ScrollRect", "fields": {
+            "content": p + "Scroll View/Viewport/Content:RectTransform",
+            "viewport": p + "Scroll View/Viewport:RectTransform",
+            "horizontal": False}},
+    ], [obj("Viewport", stretch(), [{"type": "RectMask2D"}], [content])])
+    close = obj("Close", rect((410, 770), (130, 130)), [
+        image(sprite="button_round_yellow_normal.png", raycast=True), {"type": "Button"}], [
+        label("Caption", rect((0, 6), (0, 0), (0, 0), (1, 1)), "\u00d7", 90, overflow="Overflow"),
+    ])
+    dialog = card("Dialog", rect((0, 0), (980, 1700)), [
+        label("Title", rect((-40, 770), (700, 130)), "Leaderboard", 90, font=TITLE_FONT),
+        close,
+        header,
+        view,
+        button("Previous", rect((-300, -560), (220, 130)), "<", "blue", 72),
+        label("Page", rect((0, -560), (300, 110)), "-", 60, overflow="Overflow"),
+        button("Next", rect((300, -560), (220, 130)), ">", "blue", 72),
+        button("Add Score", rect((390, -785), (150, 80)), "+10", "green", 38),
+    ])
+    veil = obj("Container", stretch(), [image(VEIL, raycast=True)], [dialog])
+    return panel("Leaderboards", "LeaderboardsMenu", "leaderboards", veil, {
+        "playersPerPage": 25,
+        "playerItemPrefab": "template:templates/leaderboard_row.json",
+        "playersContainer": p + "Scroll View/Viewport/Content:RectTransform",
+        "pageText": p + "Page:Text",
+        "nextButton": p + "Next:Button",
+        "prevButton": p + "Previous:Button",
+        "closeButton": p + "Close:Button",
+        "addScoreButton": p + "Add Score:Button",
+        "leaderBoardID": "Dravolen_Leaderboard",
+    })
+
+
 def front_end():
-    return obj("Front End", stretch(), [], [main_menu(), auth(), loading(), error()])
+    return obj("Front End", stretch(), [], [main_menu(), leaderboards(), auth(), loading(), error()])
+
+
+def write(name, tree):
+    with open(os.path.join(TEMPLATES, name), "w", encoding="utf-8") as f:
+        json.dump(tree, f, indent=1, ensure_ascii=False)
+        f.write("\n")
 
 
 def main():
-    with open(OUT, "w", encoding="utf-8") as f:
-        json.dump(front_end(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write("front_end.json", front_end())
+    write("leaderboard_row.json", leaderboard_row())
 
 
 if __name__ == "__main__":
