@@ -13,6 +13,9 @@ class TayaAI : public engine::Component {
   // The guard's escalation with the score; a stand-in until the guard's escalation and dash
   // fill it.
   void IncreaseStats(int /*score*/) {}
+  // The guard's face after a perfect hit; a stand-in until the guard state machine fills it.
+  void SetEmotion(int index) { lastEmotion = index; }
+  int lastEmotion = -1;
 };
 
 }  // namespace game
