@@ -13,7 +13,9 @@
 #include "engine/physics/body2d.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/render/camera_target_group.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/headless_audio_device.h"
 #include "game/objects/curve_throw_controller.h"
@@ -63,7 +65,6 @@ class CanTest : public MatchFixture {
     auto* ring = pickUp->AddComponent<engine::CircleCollider2D>();
     ring->radius = 0.6f;
     ring->isTrigger = true;
-    w.CreateObject("Camera")->AddComponent<engine::CameraTargetGroup>();
   }
   void LoadCan() {
     h->RegisterScene("Can", [](engine::World& w) { BuildCan(w); });
@@ -128,7 +129,8 @@ TEST_F(CanTest, ItemsFollowTheAccuracyWindows) {
     if (c.perfect) {
       EXPECT_EQ(items[0]->effect, EffectType::Perfect);  // before the others
       EXPECT_EQ(BannerText(), "Perfect!");
-      EXPECT_EQ(h->FindFirst<game::TayaAI>()->lastEmotion, 2);
+      // The guard's face: an index of 0, 1 or 2, drawn here as 2.
+      EXPECT_EQ(h->FindFirst<game::TayaAI>()->emotionSpriteRenderer->sprite->name, "furious");
     }
     EXPECT_TRUE(lata->isDamage);
     EXPECT_TRUE(safeZone->lataIsDamaged);
