@@ -1,6 +1,7 @@
 // A sound switch pressed in the real game survives the process being killed outright: the
 // game never saves after a switch, so the store's own periodic commit must carry it.
-// Played in a real window (needs a display and xdotool, as tools/window does).
+// Played in a real window on a virtual display of its own, so no other test's window is in the
+// way of its taps (needs Xvfb and xdotool, as tools/window does).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -43,15 +44,59 @@ std::string Committed(const fs::path& file, const char* key) {
 
 bool Sh(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-// A press at window pixel (x, y), origin top left, held briefly as a finger would.
-bool Tap(const std::string& window, int x, int y) {
-  return Sh("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-            " mousedown 1 sleep 0.1 mouseup 1");
+// Xvfb on a display number it picks itself; the number, or "" when it did not start.
+std::string StartDisplay(pid_t& server) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  server = fork();
+  if (server == 0) {
+    close(fds[0]);
+    freopen("/dev/null", "w", stderr);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1000x24", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  return number.empty() ? "" : ":" + number;
 }
 
+struct Display {
+  std::string name;
+  // A press at window pixel (x, y), origin top left, held briefly as a finger would.
+  bool Tap(const std::string& window, int x, int y) const {
+    return Sh("DISPLAY=" + name + " xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+              std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1");
+  }
+  std::string FindWindow() const {
+    std::string window;
+    if (FILE* p = popen(("DISPLAY=" + name + " xdotool search --name '^Dravolen$' 2>/dev/null | tail -1").c_str(), "r")) {
+      char line[64] = {};
+      if (fgets(line, sizeof line, p)) window = std::string(line, strcspn(line, "\n"));
+      pclose(p);
+    }
+    return window;
+  }
+};
+
 TEST(SoundSwitchKill, MutedEffectsStayMutedAfterKillNine) {
-  if (!std::getenv("DISPLAY") || !Sh("command -v xdotool >/dev/null 2>&1"))
-    GTEST_SKIP() << "needs an X display and xdotool";
+  if (!Sh("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"))
+    GTEST_SKIP() << "needs Xvfb and xdotool";
+  pid_t server = -1;
+  const Display display{StartDisplay(server)};
+  struct StopServer {
+    pid_t pid;
+    ~StopServer() {
+      if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } stopServer{server};
+  ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
   const fs::path dir = fs::temp_directory_path() / ("dravolen_sound_kill_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   const fs::path store = dir / "data" / "prefs.db";
@@ -60,29 +105,24 @@ TEST(SoundSwitchKill, MutedEffectsStayMutedAfterKillNine) {
   ASSERT_GE(game, 0);
   if (game == 0) {
     freopen("/dev/null", "w", stderr);
+    setenv("DISPLAY", display.name.c_str(), 1);
     execl(DRAVOLEN_APP_PATH, DRAVOLEN_APP_PATH, "--scene", "Endless", "--window", "540x960", "--data-dir",
           (dir / "data").c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // The game's window (the newest one named Dravolen), once it is there. Other games may be
-  // running on other displays, never on this one.
   std::string window;
   for (int i = 0; i < 120 && window.empty(); ++i) {
     std::this_thread::sleep_for(250ms);
-    if (FILE* p = popen("xdotool search --name '^Dravolen$' 2>/dev/null | tail -1", "r")) {
-      char line[64] = {};
-      if (fgets(line, sizeof line, p)) window = std::string(line, strcspn(line, "\n"));
-      pclose(p);
-    }
+    window = display.FindWindow();
   }
   bool muted = false;
   if (!window.empty()) {
     std::this_thread::sleep_for(2s);  // the title screen settles
     // "Play Game", then the effects switch at the top right of the HUD (the canvas is half
     // size in a 540 x 960 window).
-    Tap(window, 270, 628);
+    display.Tap(window, 270, 628);
     std::this_thread::sleep_for(2s);
-    Tap(window, 392, 75);
+    display.Tap(window, 392, 75);
     // Nothing in the game saves after a switch; the commit comes within a second or so.
     for (int i = 0; i < 100 && !muted; ++i) {
       std::this_thread::sleep_for(100ms);
