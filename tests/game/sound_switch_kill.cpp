@@ -111,20 +111,21 @@ TEST(SoundSwitchKill, MutedEffectsStayMutedAfterKillNine) {
     _exit(127);
   }
   std::string window;
-  for (int i = 0; i < 120 && window.empty(); ++i) {
+  for (int i = 0; i < 240 && window.empty(); ++i) {
     std::this_thread::sleep_for(250ms);
     window = display.FindWindow();
   }
+  // "Play Game", then the effects switch at the top right of the HUD (the canvas is half size
+  // in a 540 x 960 window). A loaded machine may be slow to show either, so a round that
+  // leaves the switch on (never pressed, or pressed twice) is played again.
   bool muted = false;
-  if (!window.empty()) {
-    std::this_thread::sleep_for(2s);  // the title screen settles
-    // "Play Game", then the effects switch at the top right of the HUD (the canvas is half
-    // size in a 540 x 960 window).
+  for (int round = 0; round < 8 && !window.empty() && !muted; ++round) {
+    std::this_thread::sleep_for(2s);
     display.Tap(window, 270, 628);
     std::this_thread::sleep_for(2s);
     display.Tap(window, 392, 75);
     // Nothing in the game saves after a switch; the commit comes within a second or so.
-    for (int i = 0; i < 100 && !muted; ++i) {
+    for (int i = 0; i < 50 && !muted; ++i) {
       std::this_thread::sleep_for(100ms);
       muted = Committed(store, "SFXMuted") == "1";
     }
