@@ -66,7 +66,8 @@ TEST_F(EndlessThrowTest, ThreeThrowsEmptyTheHandAndTheLastRestStartsTheEviction)
   }
   EXPECT_EQ(Slippers(), 3u);
   EXPECT_EQ(hub.GetTsinelasCount(), 0);
-  h.Advance(10.0);
+  // The guard answers the eviction at once, so the state is looked at when it turns.
+  for (int i = 0; i < 600 && hub.GetState() != game::GameStateEnum::Eviction; ++i) h.Step(1);
   EXPECT_EQ(hub.GetState(), game::GameStateEnum::Eviction);
   EXPECT_EQ(DebugText(), "State: Eviction   Tsinelas: 0");
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
