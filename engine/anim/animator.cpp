@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/core/type_registry.h"
+#include "engine/data/type_registry.h"
 #include "engine/core/world.h"
 
 namespace engine {

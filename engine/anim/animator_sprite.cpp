@@ -1,5 +1,5 @@
 #include "engine/anim/animator.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite_renderer.h"
 

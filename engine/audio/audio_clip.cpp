@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/audio/wav_decoder.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace engine {
 

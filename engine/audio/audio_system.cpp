@@ -7,7 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_low_pass_filter.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/data/assets.h"
 
 namespace engine {

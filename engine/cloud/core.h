@@ -1,6 +1,7 @@
 #pragma once
 // The cloud services core: it must be initialised before Authentication or Leaderboards
-// will do anything (their calls fail with ServicesNotInitialized until then).
+// will do anything (their calls fail with ServicesNotInitialized, a RequestFailed, until
+// then, also while the initialisation runs).
 //
 //   co_await engine::cloud::Core::Instance().Initialize();
 //

@@ -79,8 +79,8 @@ class Services {
 
   // Starts a call of Authentication or Leaderboards. `op` runs when the answer is due and
   // returns the result (or throws the failure). A call made before the core is initialised
-  // fails with ServicesNotInitialized; otherwise an injected failure or being offline fails
-  // it before it reaches the backend.
+  // (or while it initialises) fails with ServicesNotInitialized, a RequestFailed; otherwise
+  // an injected failure or being offline fails it before it reaches the backend.
   template <typename T, typename Op>
   Task<T> Call(Op op) {
     TaskSource<T> source;

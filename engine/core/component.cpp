@@ -6,10 +6,10 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/component_types.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -39,7 +39,10 @@ const std::string& Component::tag() const { return object_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return object_->CompareTag(t); }
 
 std::string Component::TypeName() const {
-  if (const TypeInfo* info = TypeRegistry::Get().Find(typeid(*this))) return info->name;
+  if (const ComponentTypes* types = ComponentTypes::Installed()) {
+    std::string registered = types->NameOf(*this);
+    if (!registered.empty()) return registered;
+  }
   const char* raw = typeid(*this).name();
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);

@@ -1,4 +1,4 @@
-#include "engine/core/register.h"
+#include "engine/core/at_startup.h"
 #include "engine/core/world.h"
 
 // Every world feeds its scene loads into the one static notification game code subscribes to.

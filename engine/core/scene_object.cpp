@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/component_types.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -104,12 +104,12 @@ void SceneObject::SetAsLastSibling() {
 }
 
 Component* SceneObject::AddComponentByName(std::string_view typeName) {
-  const TypeInfo* info = TypeRegistry::Get().Find(typeName);
-  if (!info || !info->makeComponent) {
+  const ComponentTypes* types = ComponentTypes::Installed();
+  std::unique_ptr<Component> c = types ? types->MakeNamed(typeName) : nullptr;
+  if (!c) {
     Log::Error("No component type named '" + std::string(typeName) + "'");
     return nullptr;
   }
-  auto c = info->makeComponent();
   Component* raw = c.get();
   Attach(std::move(c));
   return raw;

@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/component_types.h"
 
 namespace engine {
 
@@ -596,13 +596,13 @@ SceneObject* World::CopyTree(const SceneObject& original, SceneObject* parent, R
   for (size_t i = 1; i < original.components_.size(); ++i) {
     const Component& oc = *original.components_[i];
     if (oc.IsTornDown()) continue;
-    const TypeInfo* info = TypeRegistry::Get().Find(typeid(oc));
-    if (!info || !info->makeComponent) {
+    const ComponentTypes* types = ComponentTypes::Installed();
+    std::unique_ptr<Component> nc = types ? types->MakeLike(oc) : nullptr;
+    if (!nc) {
       Log::Error("Cannot copy a component of type " + oc.TypeName() + " on '" + original.name() +
                  "': the type is not registered");
       continue;
     }
-    std::unique_ptr<Component> nc = info->makeComponent();
     nc->enabled_ = oc.enabled_;
     nc->object_ = copy;
     Component* raw = nc.get();
@@ -625,10 +625,8 @@ SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* pa
   {
     LoadingScope loading(*this);
     copy = CopyTree(original, parent, remap, pairs);
-    for (auto& [from, to] : pairs) {
-      const TypeInfo* info = TypeRegistry::Get().Find(typeid(*from));
-      CopyFields(*info, static_cast<Component*>(to), const_cast<Component*>(from), remap);
-    }
+    // Pairs exist only for types the table could make, so it is installed here.
+    for (auto& [from, to] : pairs) ComponentTypes::Installed()->CopyFields(*to, *from, remap);
     if (position) copy->transform().SetPosition(*position);
     if (eulerAngles) copy->transform().SetEulerAngles(*eulerAngles);
   }

@@ -23,7 +23,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/remap_table.h"
 
 namespace engine {
 

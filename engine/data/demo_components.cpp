@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 

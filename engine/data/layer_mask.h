@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/field_codecs.h"
+#include "engine/data/field_codecs.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/data/type_registry.h"
 #include "engine/data/scene_loader.h"
 
 namespace engine {

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/read_context.h"
+#include "engine/data/read_context.h"
 #include "engine/data/reference_path.h"
 
 namespace engine {

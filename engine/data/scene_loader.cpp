@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/field_codecs.h"
+#include "engine/data/field_codecs.h"
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/data/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/data/asset_cache.h"
 #include "engine/data/assets.h"

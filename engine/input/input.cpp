@@ -4,7 +4,7 @@
 #include <array>
 #include <variant>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Scene files name the physics components and their settings; every world gets its own
 // Box2D world.
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/box_collider2d.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace engine {
 

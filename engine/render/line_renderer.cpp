@@ -1,7 +1,7 @@
 #include "engine/render/line_renderer.h"
 
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {

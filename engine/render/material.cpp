@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/render/post_process_volume.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
 
 namespace engine {

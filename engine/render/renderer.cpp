@@ -1,6 +1,6 @@
 #include "engine/render/renderer.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/at_startup.h"
 #include "engine/core/component.h"
-#include "engine/core/register.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/routine/task.h"

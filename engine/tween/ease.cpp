@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/core/register.h"
 
 namespace engine {
 
@@ -180,11 +179,3 @@ std::string_view EaseName(Ease ease) {
 }
 
 }  // namespace engine
-
-// Scene data names eases by member name ("OutExpo").
-ENGINE_REGISTER(Ease) {
-  std::vector<std::pair<std::string, int>> members;
-  for (size_t i = 0; i < engine::kEaseNames.size(); ++i)
-    members.emplace_back(std::string(engine::kEaseNames[i]), static_cast<int>(i));
-  engine::RegisterEnum<engine::Ease>("Ease", std::move(members));
-}

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/register.h"
+#include "engine/core/at_startup.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 

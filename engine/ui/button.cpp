@@ -1,6 +1,6 @@
 #include "engine/ui/button.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/core/listeners.h"
+#include "engine/data/listeners.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {

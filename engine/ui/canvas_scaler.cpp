@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/content_size_fitter.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_layout.h"

@@ -67,7 +67,7 @@ bool Font::IsReadable() {
 
 }  // namespace engine::ui
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/graphic.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"

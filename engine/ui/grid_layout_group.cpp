@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/transform.h"
 
 namespace engine::ui {

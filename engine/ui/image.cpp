@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/sprite.h"

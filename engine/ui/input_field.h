@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/listeners.h"
+#include "engine/data/listeners.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"

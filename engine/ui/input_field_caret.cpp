@@ -1,6 +1,6 @@
 #include "engine/ui/input_field_caret.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/ui/input_field.h"
 
 namespace engine::ui {

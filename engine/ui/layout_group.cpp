@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/horizontal_layout_group.h"

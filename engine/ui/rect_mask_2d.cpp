@@ -1,6 +1,6 @@
 #include "engine/ui/rect_mask_2d.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/slider.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
 #include "engine/core/transform.h"

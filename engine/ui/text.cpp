@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/text.h"
 #include "engine/core/transform.h"
 #include "engine/ui/font.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "engine/core/listeners.h"
+#include "engine/data/listeners.h"
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"
 

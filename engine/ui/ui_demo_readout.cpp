@@ -1,6 +1,6 @@
 #include "engine/ui/ui_demo_readout.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/text.h"
 #include "engine/display/display.h"
 #include "engine/ui/joystick.h"

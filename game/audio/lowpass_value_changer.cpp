@@ -2,39 +2,30 @@
 
 #include "engine/audio/audio_low_pass_filter.h"
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/waits.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "game/objects/game_state_manager.h"
+#include "game/tools/single_instance.h"
 
 namespace game {
 
 void LowpassValueChanger::Wake() {
-  if (instance_ && instance_.Get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  instance_ = this;
-  registered_ = true;
+  if (!ClaimSingleInstance(instance_, *this)) return;
   engine::KeepAcrossLoads(gameObject());
-  engine::SceneManager::sceneLoaded.Subscribe(this, &LowpassValueChanger::OnSceneLoaded);
+  subscriptions_.Join(engine::SceneManager::sceneLoaded, this, &LowpassValueChanger::OnSceneLoaded);
 }
 
 void LowpassValueChanger::Start() {
-  GameStateManager::OnGameOver.Unsubscribe(this, &LowpassValueChanger::GameOver);
-  GameStateManager::OnGameOver.Subscribe(this, &LowpassValueChanger::GameOver);
+  subscriptions_.Join(GameStateManager::OnGameOver, this, &LowpassValueChanger::GameOver);
   lowpass = GetComponent<engine::AudioLowPassFilter>();
   lowpass->cutoffFrequency = 401.0f;
 }
 
-void LowpassValueChanger::OnDestroy() {
-  if (!registered_) return;
-  engine::SceneManager::sceneLoaded.Unsubscribe(this, &LowpassValueChanger::OnSceneLoaded);
-  GameStateManager::OnGameOver.Unsubscribe(this, &LowpassValueChanger::GameOver);
-}
+void LowpassValueChanger::OnDestroy() { subscriptions_.LeaveAll(); }
 
 void LowpassValueChanger::ChangeValue(float startValue, float endValue, float duration) {
   // Not kept: a later change does not stop an earlier one.

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/tools/subscriptions.h"
 
 namespace engine {
 class AudioLowPassFilter;
@@ -34,7 +35,7 @@ class LowpassValueChanger : public engine::Component {
 
   static inline engine::Ref<LowpassValueChanger> instance_;
   engine::Ref<engine::AudioLowPassFilter> lowpass;
-  bool registered_ = false;
+  Subscriptions subscriptions_;
 };
 
 }  // namespace game

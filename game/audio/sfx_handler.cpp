@@ -4,8 +4,9 @@
 #include "engine/audio/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
+#include "game/tools/single_instance.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
@@ -13,11 +14,7 @@
 namespace game {
 
 void SFXHandler::Wake() {
-  if (Instance && Instance.Get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimSingleInstance(Instance, *this)) return;
   LoadAudioSettings();
 }
 

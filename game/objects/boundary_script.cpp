@@ -1,6 +1,6 @@
 #include "game/objects/boundary_script.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "game/objects/game_state_manager.h"

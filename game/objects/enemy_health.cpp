@@ -1,6 +1,6 @@
 #include "game/objects/enemy_health.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/text.h"
 #include "engine/ui/text.h"
 #include "game/objects/game_state_manager.h"
@@ -8,13 +8,11 @@
 namespace game {
 
 void EnemyHealth::Start() {
-  // Removed and added again, so it is never subscribed twice.
-  GameStateManager::OnGameReset.Unsubscribe(this, &EnemyHealth::ResetHealth);
-  GameStateManager::OnGameReset.Subscribe(this, &EnemyHealth::ResetHealth);
+  subscriptions_.Join(GameStateManager::OnGameReset, this, &EnemyHealth::ResetHealth);
   SetHealth(maxHealth);
 }
 
-void EnemyHealth::OnDestroy() { GameStateManager::OnGameReset.Unsubscribe(this, &EnemyHealth::ResetHealth); }
+void EnemyHealth::OnDestroy() { subscriptions_.LeaveAll(); }
 
 void EnemyHealth::SetHealth(int health) {
   currentHealth = health;

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/tools/subscriptions.h"
 
 namespace engine::ui {
 class Text;
@@ -25,6 +26,8 @@ class EnemyHealth : public engine::Component {
 
  private:
   void ResetHealth() { SetHealth(maxHealth); }
+
+  Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/objects/game_state_manager.h"
 
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
 #include "engine/core/world.h"
@@ -12,23 +12,19 @@
 #include "game/objects/lata_script.h"
 #include "game/objects/player_health.h"
 #include "game/objects/tsinelas_collision.h"
+#include "game/tools/single_instance.h"
 
 namespace game {
 
 using engine::Log;
 
 void GameStateManager::Wake() {
-  if (instance && instance.Get() != this) {
-    // A second hub: the first one stays in charge.
-    engine::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  registered_ = true;
-  OnGameOver.Subscribe(this, &GameStateManager::GameOver);
-  OnPlayerOutBounds.Subscribe(this, &GameStateManager::OnPlayerOutOfBounds);
-  OnPlayerInsideBounds.Subscribe(this, &GameStateManager::OnPlayerWithinBounds);
-  OnSelectedTsinelasChanged.Subscribe(this, &GameStateManager::OnTsinelasChangeMethod);
+  if (!ClaimSingleInstance(instance, *this)) return;
+  // Subscribed on wake, so the hub's handlers run before those of its scene's other parts.
+  subscriptions_.Join(OnGameOver, this, &GameStateManager::GameOver);
+  subscriptions_.Join(OnPlayerOutBounds, this, &GameStateManager::OnPlayerOutOfBounds);
+  subscriptions_.Join(OnPlayerInsideBounds, this, &GameStateManager::OnPlayerWithinBounds);
+  subscriptions_.Join(OnSelectedTsinelasChanged, this, &GameStateManager::OnTsinelasChangeMethod);
 }
 
 void GameStateManager::Start() {
@@ -41,13 +37,7 @@ void GameStateManager::Start() {
   currentTsinelasCount = maxTsinelasCount;
 }
 
-void GameStateManager::OnDestroy() {
-  if (!registered_) return;
-  OnGameOver.Unsubscribe(this, &GameStateManager::GameOver);
-  OnPlayerOutBounds.Unsubscribe(this, &GameStateManager::OnPlayerOutOfBounds);
-  OnPlayerInsideBounds.Unsubscribe(this, &GameStateManager::OnPlayerWithinBounds);
-  OnSelectedTsinelasChanged.Unsubscribe(this, &GameStateManager::OnTsinelasChangeMethod);
-}
+void GameStateManager::OnDestroy() { subscriptions_.LeaveAll(); }
 
 void GameStateManager::WriteDebugLabel() {
   CurrentState->SetText(engine::text::Format("State: {0}   Tsinelas: {1}", ToString(state), currentTsinelasCount));
@@ -106,12 +96,7 @@ void GameStateManager::HideJoyStick() {
 void GameStateManager::RepositionCan() {
   canObject->transform().SetPosition(canPosition->position());
   canObject->SetActive(true);
-  LataScript& lata = engine::Required(canObject->GetComponent<LataScript>());
-  lata.isLanded = false;
-  lata.isHit = false;
-  lata.isPlaced = true;
-  lata.canPickUp = false;
-  lata.isDamage = false;
+  engine::Required(canObject->GetComponent<LataScript>()).ResetState();
 }
 
 void GameStateManager::RemoveAllTsinelasThrown() {
@@ -180,6 +165,7 @@ ENGINE_REGISTER(GameStateManager) {
       .Field("state", &GameStateManager::state)
       .Field("ThrowJoytsick", &GameStateManager::ThrowJoytsick)
       .Field("canObject", &GameStateManager::canObject)
+      .Field("selectedTsinelasObject", &GameStateManager::selectedTsinelasObject)
       .Field("StateAnnouncer", &GameStateManager::StateAnnouncer)
       .Field("GameResult", &GameStateManager::GameResult)
       .Field("GameOverObject", &GameStateManager::GameOverObject)

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "game/objects/game_state_enum.h"
+#include "game/tools/subscriptions.h"
 
 namespace engine {
 class SceneObject;
@@ -101,7 +102,7 @@ class GameStateManager : public engine::Component {
   int currentScore = 0;
   int currentCoins = 0;
   bool isHighscore = false;
-  bool registered_ = false;
+  Subscriptions subscriptions_;
 };
 
 }  // namespace game

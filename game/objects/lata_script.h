@@ -4,7 +4,8 @@
 
 namespace game {
 
-// The can. Its flags are shared with the guard and the items.
+// The can. Its flags are shared with the guard and the items. Stand-in until the can itself
+// is built (its contacts, hit-stop, landing and item blasts): only the flags and their reset.
 class LataScript : public engine::Component {
  public:
   static constexpr std::string_view kTypeName = "LataScript";
@@ -16,6 +17,7 @@ class LataScript : public engine::Component {
   bool isDamage = false;
   bool isEvict = false;
 
+  // The one way to put the can's flags back (the hub's RepositionCan goes through it too).
   void ResetState() {
     isLanded = false;
     isHit = false;

@@ -1,6 +1,6 @@
 #include "game/objects/player_health.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/text.h"
 #include "engine/ui/text.h"
 #include "game/objects/game_state_manager.h"

@@ -5,7 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -29,19 +29,13 @@ void PlayerMovement::Start() {
   spriteRenderer = GetComponent<engine::SpriteRenderer>();
   rb = GetComponent<engine::Body2D>();
   rb->linearDamping = 0.0f;
-  GameStateManager::OnGameOver.Subscribe(this, &PlayerMovement::SpawnRule);
-  GameStateManager::OnGameReset.Subscribe(this, &PlayerMovement::SpawnRule);
-  GameStateManager::OnGameReset.Subscribe(this, &PlayerMovement::ResetStats);
-  subscribed_ = true;
+  subscriptions_.Join(GameStateManager::OnGameOver, this, &PlayerMovement::SpawnRule);
+  subscriptions_.Join(GameStateManager::OnGameReset, this, &PlayerMovement::SpawnRule);
+  subscriptions_.Join(GameStateManager::OnGameReset, this, &PlayerMovement::ResetStats);
   StartRoutine(AccessOffSet());
 }
 
-void PlayerMovement::OnDestroy() {
-  if (!subscribed_) return;
-  GameStateManager::OnGameOver.Unsubscribe(this, &PlayerMovement::SpawnRule);
-  GameStateManager::OnGameReset.Unsubscribe(this, &PlayerMovement::SpawnRule);
-  GameStateManager::OnGameReset.Unsubscribe(this, &PlayerMovement::ResetStats);
-}
+void PlayerMovement::OnDestroy() { subscriptions_.LeaveAll(); }
 
 void PlayerMovement::Update() {
   if (!isEnabled) return;

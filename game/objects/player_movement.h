@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/tools/subscriptions.h"
 
 namespace engine {
 class Animator;
@@ -68,7 +69,7 @@ class PlayerMovement : public engine::Component {
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
   float stepTimer = 0.0f;
-  bool subscribed_ = false;
+  Subscriptions subscriptions_;
 };
 
 // Three stat upgrades that controls may be bound to.

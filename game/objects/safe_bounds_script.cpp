@@ -1,6 +1,6 @@
 #include "game/objects/safe_bounds_script.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider2d.h"

@@ -1,6 +1,6 @@
 #include "game/objects/tsinelas_collision.h"
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 
 namespace game {
 

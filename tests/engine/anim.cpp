@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/world.h"
 
 using namespace engine;

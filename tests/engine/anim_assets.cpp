@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"

@@ -260,14 +260,34 @@ TEST_P(CloudContract, OfflineEveryOperationIsARequestFailureThatIsNoAuthenticati
   }
 }
 
-TEST_P(CloudContract, BeforeInitializationEveryOperationIsSomeOtherFailure) {
+TEST_P(CloudContract, BeforeInitializationEveryOperationIsARequestFailure) {
   for (const Operation& op : Operations()) {
     SCOPED_TRACE(op.name);
-    EXPECT_EQ(op.run(*this), Outcome::Other);
+    EXPECT_EQ(op.run(*this), Outcome::RequestFailed);
     EXPECT_TRUE(IsNotInitialized(lastError_));
   }
   EXPECT_EQ(listener_->signedIn, 0);
   EXPECT_FALSE(auth().IsSignedIn());
+}
+
+TEST_P(CloudContract, ACallMadeWhileTheStartUpRunsIsARequestFailureAndALaterOneGoesThrough) {
+  faults().SetLatency(0.5);
+  Task<void> startUp = Core::Instance().Initialize();
+  h_.Advance(0.25);
+  ASSERT_EQ(Core::Instance().State(), ServicesState::Initializing);
+  Task<void> early = auth().SignInAnonymouslyAsync();
+  EXPECT_EQ(Await(early), Outcome::RequestFailed);
+  EXPECT_TRUE(IsNotInitialized(lastError_));
+  try {
+    std::rethrow_exception(lastError_);
+  } catch (const RequestFailed& e) {
+    EXPECT_EQ(e.code(), ErrorCode::kNotInitialized);
+    EXPECT_EQ(e.message(), "The cloud services are not initialized.");
+  }
+  EXPECT_FALSE(auth().IsSignedIn());
+  ASSERT_EQ(Await(startUp), Outcome::Success);
+  EXPECT_EQ(Await(auth().SignInAnonymouslyAsync()), Outcome::Success);
+  EXPECT_EQ(listener_->signedIn, 1);
 }
 
 TEST_P(CloudContract, WithoutAPlayerThePlayersOperationsAreAuthenticationErrors) {
@@ -304,7 +324,7 @@ TEST_P(CloudContract, AFailedInitializationLeavesTheCoreUninitializedAndCanBeRet
     EXPECT_EQ(Await(core.Initialize()), KindOf(kind));
     EXPECT_EQ(core.State(), ServicesState::Uninitialized);
   }
-  EXPECT_EQ(Await(auth().SignInAnonymouslyAsync()), Outcome::Other);
+  EXPECT_EQ(Await(auth().SignInAnonymouslyAsync()), Outcome::RequestFailed);
   faults().SetInitializationFailure(std::nullopt);
   EXPECT_EQ(Await(core.Initialize()), Outcome::Success);
   EXPECT_EQ(Await(auth().SignInAnonymouslyAsync()), Outcome::Success);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 

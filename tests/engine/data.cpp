@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/listeners.h"
+#include "engine/data/listeners.h"
 #include "engine/core/log.h"
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"

@@ -7,7 +7,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
-#include "engine/core/type_registry.h"
+#include "engine/data/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/render/image.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "engine/core/type_registry.h"
+#include "engine/data/type_registry.h"
 
 using engine::Ease;
 using engine::EaseValue;

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_low_pass_filter.h"
+#include "engine/cloud/services.h"
 #include "engine/core/scene_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/headless_world.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/lowpass_value_changer.h"
 #include "game/objects/game_state_manager.h"
+#include "endless_fixture.h"
 
 using engine::LogLevel;
 using game::GameStateEnum;
@@ -27,29 +29,7 @@ using game::GameStateManager;
 
 namespace {
 
-struct EndlessTest : ::testing::Test {
-  engine::testing::HeadlessWorld h;
-  void SetUp() override {
-    engine::Prefs::Close();
-    engine::Audio::UseHeadless();
-    ASSERT_TRUE(h.Load("Endless")) << h.log().Entries().back().text;
-    h.Step(3);
-  }
-  engine::SceneObject* Find(const char* path) {
-    engine::SceneObject* o = nullptr;
-    std::string p = path;
-    size_t start = 0;
-    while (start <= p.size()) {
-      size_t slash = p.find('/', start);
-      std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-      o = o ? o->FindChild(part) : h->FindObject(part);
-      if (!o || slash == std::string::npos) break;
-      start = slash + 1;
-    }
-    return o;
-  }
-  std::string DebugText() { return Find("Canvas/HUD/Debug")->GetComponent<engine::ui::Text>()->text; }
-};
+using EndlessTest = game::testing::EndlessScene;
 
 }  // namespace
 

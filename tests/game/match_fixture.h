@@ -1,11 +1,13 @@
 #pragma once
 // A small match scene built in code: the hub with its labels and banner, the safe zone, the
-// field boundary, the can on its spot, the score keeper and a player with a body.
+// field boundary, the can on its spot, the score keeper with its labels and bar, the sound
+// player, a guard and a player with a body and a throw.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/cloud/services.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/body2d.h"
@@ -15,14 +17,18 @@
 #include "engine/testing/headless_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/objects/boundary_script.h"
+#include "game/objects/flip_throw.h"
 #include "game/objects/game_state_manager.h"
 #include "game/objects/lata_script.h"
 #include "game/objects/player_health.h"
 #include "game/objects/player_interaction.h"
 #include "game/objects/safe_bounds_script.h"
 #include "game/objects/score_system.h"
+#include "game/objects/taya_ai.h"
+#include "sound_player.h"
 
 namespace game::testing {
 
@@ -46,7 +52,14 @@ class MatchFixture : public ::testing::Test {
   engine::Ref<SafeBoundsScript> safeZone;
   engine::Ref<PlayerInteraction> interaction;
 
-  void SetUp() override { engine::Prefs::Close(); }
+  void SetUp() override {
+    engine::Prefs::Close();
+    // No cloud call of an earlier test may answer into this one.
+    engine::cloud::Services::Configure({});
+  }
+  // The match's sign-in is answered a frame after its start and heard a frame later; a
+  // world torn down in between would report the dropped answer as unobserved.
+  void TearDown() override { h.Step(2); }
 
   static void BuildMatch(engine::World& w, const MatchOptions& o) {
     auto* canvas = w.CreateObject("Canvas", nullptr, true);
@@ -82,7 +95,22 @@ class MatchFixture : public ::testing::Test {
     addHub("GameStateManager");
     if (o.secondHub) addHub("Second Hub");
     if (o.withPlayerHealth && !o.healthBeforeHub) addHealth();
-    w.CreateObject("ScoreSystem")->AddComponent<ScoreSystem>();
+    AddSoundPlayer(w, w.CreateObject("SFX Switch", canvas, true)->AddComponent<engine::ui::Image>(),
+                   w.CreateObject("Music Switch", canvas, true)->AddComponent<engine::ui::Image>(),
+                   {nullptr, nullptr, nullptr, nullptr});
+
+    auto* guard = w.CreateObject("Enemy");
+    guard->transform().SetPosition({0, 4, 0});
+    auto* taya = guard->AddComponent<TayaAI>();
+
+    auto* score = w.CreateObject("ScoreSystem")->AddComponent<ScoreSystem>();
+    auto label = [&](const char* name) { return w.CreateObject(name, canvas, true)->AddComponent<engine::ui::Text>(); };
+    score->scoreUIText = label("Score");
+    score->highScoreUIText = label("High Score");
+    score->multiplierUIText = label("Multiplier");
+    score->plusBaseMultiplierUIText = label("Multiplier Bonus");
+    score->scoreTargetSlider = w.CreateObject("Score Bar", canvas, true)->AddComponent<engine::ui::Slider>();
+    score->_tayaAI = taya;
 
     auto* safe = w.CreateObject("Safe Zone");
     safe->transform().SetPosition({0, -6, 0});
@@ -104,6 +132,7 @@ class MatchFixture : public ::testing::Test {
     p->AddComponent<engine::Body2D>();
     p->AddComponent<engine::CircleCollider2D>()->radius = 0.4f;
     p->AddComponent<PlayerInteraction>();
+    score->_flipThrow = p->AddComponent<FlipThrow>();
   }
 
   void Load(MatchOptions o = {}) {

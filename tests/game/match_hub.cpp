@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/register.h"
+#include "engine/data/register.h"
 #include "match_fixture.h"
 #include "game/objects/item_effect.h"
 #include "game/objects/tsinelas_collision.h"

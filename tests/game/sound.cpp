@@ -17,6 +17,7 @@
 #include "game/audio/lowpass_value_changer.h"
 #include "game/audio/sfx_handler.h"
 #include "game/objects/game_state_manager.h"
+#include "sound_player.h"
 
 using engine::LogLevel;
 using game::LowpassValueChanger;
@@ -42,17 +43,8 @@ void BuildSoundScene(engine::World& w, bool withPlayButton, bool withFilter) {
     play->AddComponent<engine::ui::Image>();
     play->AddComponent<engine::ui::Button>();
   }
-  auto* audio = w.CreateObject("Audio");
-  auto* sfx = audio->AddComponent<engine::AudioSource>();
-  sfx->playOnAwake = false;
-  auto* music = audio->AddComponent<engine::AudioSource>();
-  music->bus = "Music";
-  music->playOnAwake = false;
-  auto* handler = audio->AddComponent<SFXHandler>();
-  handler->sfxSource = sfx;
-  handler->bgm = music;
-  handler->audioButtons = {sfxSwitch, bgmSwitch};
-  handler->audioButtonIcons = {Icon("sfx on"), Icon("music on"), Icon("sfx off"), Icon("music off")};
+  game::testing::AddSoundPlayer(w, sfxSwitch, bgmSwitch,
+                                {Icon("sfx on"), Icon("music on"), Icon("sfx off"), Icon("music off")});
   if (withFilter) {
     auto* f = w.CreateObject("Music Filter");
     f->AddComponent<engine::AudioLowPassFilter>();

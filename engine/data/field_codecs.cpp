@@ -1,4 +1,4 @@
-#include "engine/core/field_codecs.h"
+#include "engine/data/field_codecs.h"
 
 namespace engine {
 

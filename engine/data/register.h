@@ -17,9 +17,10 @@
 #include <utility>
 
 #include "engine/core/asset.h"
+#include "engine/core/at_startup.h"
 #include "engine/core/component.h"
-#include "engine/core/field_codecs.h"
-#include "engine/core/type_registry.h"
+#include "engine/data/field_codecs.h"
+#include "engine/data/type_registry.h"
 
 namespace engine {
 
@@ -124,12 +125,3 @@ void RegisterEnum(std::string name, std::vector<std::pair<std::string, int>> mem
 }
 
 }  // namespace engine
-
-// Runs the block once at program start.
-#define ENGINE_REGISTER_CONCAT2(a, b) a##b
-#define ENGINE_REGISTER_CONCAT(a, b) ENGINE_REGISTER_CONCAT2(a, b)
-#define ENGINE_REGISTER(tag)                                                  \
-  static void ENGINE_REGISTER_CONCAT(RegisterTypes_, tag)();                  \
-  [[maybe_unused]] static const bool ENGINE_REGISTER_CONCAT(registered_, tag) = \
-      (ENGINE_REGISTER_CONCAT(RegisterTypes_, tag)(), true);                  \
-  static void ENGINE_REGISTER_CONCAT(RegisterTypes_, tag)()

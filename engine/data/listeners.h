@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/field_codecs.h"
+#include "engine/data/field_codecs.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
+#include "engine/data/type_registry.h"
 
 namespace engine {
 

@@ -1,4 +1,8 @@
-#include "engine/core/type_registry.h"
+#include "engine/data/type_registry.h"
+
+#include "engine/core/component.h"
+#include "engine/core/component_types.h"
+#include "engine/data/register.h"
 
 namespace engine {
 
@@ -76,4 +80,34 @@ void CopyFields(const TypeInfo& type, void* dst, const void* src, const RemapTab
   }
 }
 
+namespace {
+
+// Core's view of the registry: components made and copied by their registered type.
+class RegisteredComponentTypes final : public ComponentTypes {
+ public:
+  std::string NameOf(const Component& c) const override {
+    const TypeInfo* info = TypeRegistry::Get().Find(typeid(c));
+    return info ? info->name : std::string();
+  }
+  std::unique_ptr<Component> MakeNamed(std::string_view typeName) const override {
+    const TypeInfo* info = TypeRegistry::Get().Find(typeName);
+    return info && info->makeComponent ? info->makeComponent() : nullptr;
+  }
+  std::unique_ptr<Component> MakeLike(const Component& original) const override {
+    const TypeInfo* info = TypeRegistry::Get().Find(typeid(original));
+    return info && info->makeComponent ? info->makeComponent() : nullptr;
+  }
+  void CopyFields(Component& dst, const Component& src, const RemapTable& remap) const override {
+    if (const TypeInfo* info = TypeRegistry::Get().Find(typeid(src)))
+      engine::CopyFields(*info, &dst, &src, remap);
+  }
+};
+
+}  // namespace
+
 }  // namespace engine
+
+ENGINE_REGISTER(ComponentTypes) {
+  static const engine::RegisteredComponentTypes types;
+  engine::ComponentTypes::Install(&types);
+}

@@ -18,8 +18,8 @@
 #include "engine/core/asset.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/core/read_context.h"
-#include "engine/core/type_registry.h"
+#include "engine/data/read_context.h"
+#include "engine/data/type_registry.h"
 
 namespace engine {
 

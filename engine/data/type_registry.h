@@ -18,26 +18,13 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/remap_table.h"
 
 namespace engine {
 
 class Component;
 class SceneObject;
 class ReadContext;  // the scene loader's state while reading one file
-
-// Maps originals to their copies while a tree is instantiated.
-class RemapTable {
- public:
-  void Add(const Object* original, Object* copy) { map_[original] = copy; }
-  // The copy of `original` if it was part of the copied tree, else `original` itself.
-  Object* Map(Object* original) const {
-    auto it = map_.find(original);
-    return it == map_.end() ? original : it->second;
-  }
-
- private:
-  std::unordered_map<const Object*, Object*> map_;
-};
 
 // How one field type is copied and read. Implementations live in field_codecs.h.
 class FieldCodec {

@@ -1,4 +1,4 @@
-#include "engine/core/listeners.h"
+#include "engine/data/listeners.h"
 
 #include <nlohmann/json.hpp>
 
