@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -28,11 +31,23 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
+// DRAVOLEN_TRACE_ALLOCS=1 prints where one steady frame of each case allocates.
+bool g_tracing = false;
+void TraceAllocation() {
+  if (!g_tracing) return;
+  g_tracing = false;  // backtrace itself may allocate
+  void* frames[24];
+  int n = backtrace(frames, 24);
+  std::fputs("-- allocation:\n", stderr);
+  backtrace_symbols_fd(frames, n, 2);
+  g_tracing = true;
+}
 }  // namespace
 
 // Counts every heap allocation of the process; the benchmarks read the count around their loop.
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  TraceAllocation();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -56,6 +71,11 @@ class Idle : public Component {};
 
 void RunFrames(benchmark::State& state, testing::HeadlessWorld& h) {
   h.Step(30);  // settle: first frames start components, fill caches and buffers
+  if (std::getenv("DRAVOLEN_TRACE_ALLOCS") != nullptr) {
+    g_tracing = true;
+    h.Step(1);
+    g_tracing = false;
+  }
   long long before = g_allocations.load();
   long long frames = 0;
   for (auto _ : state) {

@@ -109,8 +109,9 @@ void RenderSystem::DrawWorld(RenderDevice& device) {
 
 void RenderSystem::RunDrawers(const std::vector<Drawer>& list, RenderDevice& device) {
   PixelSize size = device.Size();
-  // A drawer may add or remove drawers; go over a snapshot.
-  std::vector<Drawer> snapshot = list;
+  // A drawer may add or remove drawers; go over a snapshot (kept, so it need not allocate).
+  std::vector<Drawer>& snapshot = drawerSnapshot_;
+  snapshot = list;
   for (const Drawer& d : snapshot) {
     try {
       d.fn(device, size);
@@ -129,9 +130,11 @@ void RenderSystem::DrawFrame() {
       (drawable.width != Display::screenWidth() || drawable.height != Display::screenHeight()))
     Display::SetScreenSize(drawable.width, drawable.height);
   Camera* cam = Camera::main();
+  const PostEffect post = PostProcessVolume::SceneEffect();
+  device.PrepareFrame(post);
   device.BeginFrame(cam ? cam->backgroundColor : Color::Black());
   DrawWorld(device);
-  device.ApplyPostEffect(PostProcessVolume::SceneEffect());
+  device.ApplyPostEffect(post);
   PixelSize size = device.Size();
   device.SetView({0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)});
   device.ClearStencil();

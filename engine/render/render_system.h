@@ -66,6 +66,7 @@ class RenderSystem {
   RenderDevice* device_ = nullptr;
   std::vector<DrawItem> drawItems_;  // kept between frames, like the other lists here
   std::vector<SpriteDraw> batchBuffer_;
+  std::vector<Drawer> drawerSnapshot_;
   std::vector<Drawer> canvasDrawers_;
   std::vector<Drawer> guiDrawers_;
   int nextDrawerId_ = 1;
