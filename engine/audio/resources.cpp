@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -11,6 +12,14 @@
 namespace engine {
 
 namespace {
+
+// Every clip read so far, for the rest of the run: sounds are asked for by name on every hit,
+// and a clip's samples never change once read. Misses are not kept, so a clip that is
+// missing costs a look in its folder each time and one added later is found.
+std::unordered_map<std::string, std::shared_ptr<AudioClip>>& Clips() {
+  static auto* clips = new std::unordered_map<std::string, std::shared_ptr<AudioClip>>();
+  return *clips;
+}
 
 std::filesystem::path& SetRootSlot() {
   static std::filesystem::path root;
@@ -48,6 +57,8 @@ std::filesystem::path Resources::Root() {
 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view resourceName) {
   const std::filesystem::path root = Root();
+  std::string key = "name\n" + root.string() + '\n' + std::string(resourceName);
+  if (auto it = Clips().find(key); it != Clips().end()) return it->second;
   std::filesystem::path dir = root;
   size_t start = 0;
   for (;;) {
@@ -72,17 +83,21 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view resourceNam
   }
   clip->name = std::string(fileName);
   clip->SetAssetPath(file.lexically_relative(root).generic_string());
+  Clips().emplace(std::move(key), clip);
   return clip;
 }
 
 // Scene data names clips as "asset:audio/music/endless_theme.wav".
 ENGINE_REGISTER(AudioClipResolver) {
   AssetResolvers::Register<AudioClip>([](const std::string& path) {
+    std::string key = "file\n" + Assets::FullPath(path);
+    if (auto it = Clips().find(key); it != Clips().end()) return it->second;
     std::string error;
     std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(Assets::FullPath(path), error);
     if (!clip) throw std::runtime_error(error);
     clip->name = std::filesystem::path(path).stem().string();
     clip->SetAssetPath(path);
+    Clips().emplace(std::move(key), clip);
     return clip;
   });
 }

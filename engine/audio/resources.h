@@ -14,7 +14,8 @@ namespace engine {
 class Resources {
  public:
   // Null when there is no such clip; the caller says so in its own words. A file that
-  // exists but cannot be decoded is logged as an error and reads as null too.
+  // exists but cannot be decoded is logged as an error and reads as null too. A clip is read
+  // from its file once and then handed out again for the rest of the run.
   static std::shared_ptr<AudioClip> LoadAudioClip(std::string_view resourceName);
 
   // The assets folder: the one set here (the app's --assets), else $DRAVOLEN_ASSETS, else

@@ -5,11 +5,21 @@
 #include "engine/backend/gl_device.h"
 #include "engine/backend/sdl_input.h"
 #include "engine/display/display.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/recording_device.h"
 
 namespace engine {
 
 namespace {
+// The window going out of the player's sight: on a phone the process may be killed from here
+// on without another word, so this is when settings must reach the disk.
+bool IsPauseEvent(const SDL_Event& e) {
+  if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND) return true;
+  if (e.type != SDL_WINDOWEVENT) return false;
+  return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+         e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+}
+
 class WindowBackend : public AppBackend {
  public:
   std::unique_ptr<GlWindow> window;
@@ -68,6 +78,9 @@ std::unique_ptr<AppBackend> OpenWindowBackend(const WindowOptions& options, std:
   b->gl = GlDevice::Create([w] { return w->DrawableSize(); }, error);
   if (!b->gl) return nullptr;
   w->AddEventHandler([w](const SDL_Event& e) { FeedSdlInputEvent(e, w->sdlWindow()); });
+  w->AddEventHandler([](const SDL_Event& e) {
+    if (IsPauseEvent(e)) Prefs::Save();
+  });
   return b;
 }
 

@@ -5,7 +5,10 @@
 #include <AL/alext.h>
 #include <AL/efx.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +16,27 @@
 #include "engine/core/log.h"
 
 namespace engine {
+
+namespace {
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, the sound library and the ALSA library under it each print their
+// complaints straight to stderr, a page of them; our one warning says all the player needs.
+// The library reads its log level once, before its first device opens; a level the user set
+// is kept. ALSA is only silenced when it is there to be loaded (the library loads it itself,
+// and the same copy is shared), and stays loaded for the process.
+void QuietSoundLibraries() {
+  static const bool once = [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+      using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+      if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&Silent);
+    }
+    return true;
+  }();
+  (void)once;
+}
+}  // namespace
 
 struct OpenALAudioDevice::Impl {
   ALCdevice* device = nullptr;
@@ -144,6 +168,7 @@ OpenALAudioDevice::OpenALAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::mo
 OpenALAudioDevice::~OpenALAudioDevice() = default;
 
 std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::Open(const std::string& deviceName, std::string& error) {
+  QuietSoundLibraries();
   auto impl = std::make_unique<Impl>();
   impl->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
   if (!impl->device) {
@@ -163,6 +188,7 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::Open(const std::string& de
 }
 
 std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::OpenLoopback(int sampleRate, std::string& error) {
+  QuietSoundLibraries();
   if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
     error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
     return nullptr;

@@ -337,6 +337,21 @@ std::u32string DecodeUtf8(std::string_view utf8) {
   return out;
 }
 
+std::string Excerpt(std::string_view utf8, size_t maxCodePoints) {
+  std::string out;
+  size_t pos = 0;
+  for (size_t count = 0; pos < utf8.size() && count < maxCodePoints; ++count) {
+    char32_t c = 0;
+    const size_t n = DecodeOne(utf8, pos, c);
+    out += EncodeUtf8(n == 0 ? kReplacement : c);
+    pos += n == 0 ? 1 : n;
+  }
+  if (pos < utf8.size()) out += "...";
+  return out;
+}
+
+std::string Quoted(std::string_view utf8) { return "\"" + Excerpt(utf8) + "\""; }
+
 std::string EncodeUtf8(char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
   std::string out;

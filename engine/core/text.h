@@ -56,6 +56,11 @@ std::string EncodeUtf8(std::u32string_view codePoints);
 // The length of the text in UTF-16 code units (what a .NET string's Length says): one per
 // code point, two beyond U+FFFF; bad bytes count as their U+FFFD each.
 int Utf16Length(std::string_view utf8);
+// At most `maxCodePoints` code points of the text, followed by "..." when it was longer, with
+// bad bytes as U+FFFD: outside text quoted in a message stays short and prints cleanly.
+std::string Excerpt(std::string_view utf8, size_t maxCodePoints = 60);
+// The excerpt in double quotes, the way messages quote a name or value they were given.
+std::string Quoted(std::string_view utf8);
 
 // Unicode general categories, as .NET's char classes use them.
 bool IsLetter(char32_t c);         // Lu Ll Lt Lm Lo

@@ -1,5 +1,7 @@
 #include "engine/data/field_codecs.h"
 
+#include "engine/core/text.h"
+
 namespace engine {
 
 bool ReadFields(const TypeInfo& type, void* self, const nlohmann::json& fields, ReadContext& ctx) {
@@ -10,7 +12,7 @@ bool ReadFields(const TypeInfo& type, void* self, const nlohmann::json& fields, 
     if (!f) {
       std::string known;
       for (const FieldInfo* k : type.AllFields()) known += (known.empty() ? "" : ", ") + k->name;
-      ctx.Error("unknown field \"" + it.key() + "\" of " + type.name + " (expected one of: " +
+      ctx.Error("unknown field " + text::Quoted(it.key()) + " of " + type.name + " (expected one of: " +
                 (known.empty() ? std::string("no fields") : known) + ")");
       ok = false;
       continue;

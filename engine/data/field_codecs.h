@@ -29,6 +29,11 @@ class SceneObject;
 template <typename T, typename Enable = void>
 struct FieldCodecOf;  // specialised below and by modules
 
+// Whether a JSON number fits a float field: converting one beyond float's range is undefined.
+inline bool FitsFloat(const nlohmann::json& v) {
+  return v.is_number() && std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 template <typename T>
 std::shared_ptr<const FieldCodec> CodecFor() {
   static const std::shared_ptr<const FieldCodec> codec = std::make_shared<FieldCodecOf<T>>();
@@ -55,15 +60,16 @@ struct FieldCodecOf<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same
       double d = v.get<double>();
       if (v.is_number_integer()) d = v.is_number_unsigned() ? static_cast<double>(v.get<unsigned long long>())
                                                               : static_cast<double>(v.get<long long>());
-      if (std::floor(d) != d || d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
-          d > static_cast<double>(std::numeric_limits<T>::max())) {
+      // max() + 1 is a power of two, exact as a double even where max() itself is not.
+      if (std::floor(d) != d || !(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                                  d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0)) {
         ctx.Fail(Expected(), v);
         return false;
       }
       *static_cast<T*>(field) = static_cast<T>(d);
     } else {
-      if (!v.is_number()) {
-        ctx.Fail(Expected(), v);
+      if (!v.is_number() || (std::is_same_v<T, float> && !FitsFloat(v))) {
+        ctx.Fail(v.is_number() ? "a number a float can hold" : Expected(), v);
         return false;
       }
       *static_cast<T*>(field) = static_cast<T>(v.get<double>());
@@ -111,8 +117,8 @@ struct FloatTupleCodec : CopyByValue<T> {
       return false;
     }
     for (const auto& e : v)
-      if (!e.is_number()) {
-        ctx.Fail(Expected(), v);
+      if (!FitsFloat(e)) {
+        ctx.Fail(e.is_number() ? Expected() + " a float can hold" : Expected(), v);
         return false;
       }
     T& out = *static_cast<T*>(field);

@@ -3,11 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/text.h"
 #include "engine/data/reference_path.h"
 
 namespace engine::listeners_detail {
 
 namespace {
+// What a missing key reads as in messages; a named constant so a message never copies a value.
+const nlohmann::json kNothing;
+
 std::string MethodNames(const TypeInfo* type, const TypeInfo* also) {
   std::string s;
   for (const TypeInfo* t : {type, also})
@@ -31,13 +35,13 @@ bool ReadOne(BoundCall& call, const nlohmann::json& e, const std::vector<std::sh
   for (auto it = e.begin(); it != e.end(); ++it)
     if (it.key() != "target" && it.key() != "method" && it.key() != "args") {
       ReadScope s(ctx, it.key());
-      ctx.Error("unknown key \"" + it.key() + "\" of a listener call (expected target, method, args)");
+      ctx.Error("unknown key " + text::Quoted(it.key()) + " of a listener call (expected target, method, args)");
       return false;
     }
   auto target = e.find("target");
   if (target == e.end() || !target->is_string() || target->get<std::string>().rfind('@', 0) != 0) {
     ReadScope s(ctx, "target");
-    ctx.Fail("a target \"@path\" or \"@path:Type\"", target == e.end() ? nlohmann::json() : *target);
+    ctx.Fail("a target \"@path\" or \"@path:Type\"", target == e.end() ? kNothing : *target);
     return false;
   }
   ReferencePath ref;
@@ -55,7 +59,7 @@ bool ReadOne(BoundCall& call, const nlohmann::json& e, const std::vector<std::sh
     type = TypeRegistry::Get().Find(ref.typeName);
     if (type == nullptr || type->kind != TypeKind::Component) {
       ReadScope s(ctx, "target");
-      ctx.Error("unknown component type \"" + ref.typeName + "\"");
+      ctx.Error("unknown component type " + text::Quoted(ref.typeName));
       return false;
     }
     common = TypeRegistry::Get().Find<Component>();
@@ -63,7 +67,7 @@ bool ReadOne(BoundCall& call, const nlohmann::json& e, const std::vector<std::sh
   auto methodName = e.find("method");
   if (methodName == e.end() || !methodName->is_string()) {
     ReadScope s(ctx, "method");
-    ctx.Fail("a method name", methodName == e.end() ? nlohmann::json() : *methodName);
+    ctx.Fail("a method name", methodName == e.end() ? kNothing : *methodName);
     return false;
   }
   const std::string& name = methodName->get_ref<const std::string&>();
@@ -72,7 +76,7 @@ bool ReadOne(BoundCall& call, const nlohmann::json& e, const std::vector<std::sh
   if (!call.method && common) call.method = common->FindMethod(name);
   if (!call.method) {
     ReadScope s(ctx, "method");
-    ctx.Error("no method \"" + name + "\" registered for " + typeLabel + " (expected one of: " +
+    ctx.Error("no method " + text::Quoted(name) + " registered for " + typeLabel + " (expected one of: " +
               MethodNames(type, common) + ")");
     return false;
   }

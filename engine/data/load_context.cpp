@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/text.h"
 #include "engine/core/transform.h"
 #include "engine/data/type_registry.h"
 #include "engine/data/scene_loader.h"
@@ -17,11 +18,35 @@ bool IsPlainKey(std::string_view key) {
   return true;
 }
 
+constexpr size_t kShownLength = 60;
+
+// Writes the value as JSON until the text is longer than a message shows, so a huge or deeply
+// nested value costs no more than its first few characters.
+void Sketch(const nlohmann::json& v, std::string& out) {
+  if (out.size() > kShownLength) return;
+  if (v.is_string()) {
+    out += nlohmann::json(text::Excerpt(v.get_ref<const std::string&>(), kShownLength + 1)).dump();
+  } else if (v.is_array() || v.is_object()) {
+    out += v.is_array() ? '[' : '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (out.size() > kShownLength) return;
+      if (!first) out += ',';
+      first = false;
+      if (v.is_object()) out += nlohmann::json(text::Excerpt(it.key(), kShownLength + 1)).dump() + ':';
+      Sketch(it.value(), out);
+    }
+    out += v.is_array() ? ']' : '}';
+  } else {
+    out += v.dump();
+  }
+}
+
 std::string Describe(const nlohmann::json& v) {
   if (v.is_null()) return "nothing";
-  std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
+  std::string s;
+  Sketch(v, s);
+  return s.size() > kShownLength ? text::Excerpt(s, kShownLength - 3) : s;
 }
 
 // Whether a component answers to a type name: its own registered (or C++) name, a registered
@@ -61,12 +86,19 @@ void LoadContext::ErrorAt(const std::string& where, std::string_view message) {
   if (!u.file.empty()) m = u.file + ": ";
   if (!where.empty()) m += where + ": ";
   m += message;
-  // Say where a nested file was used from.
-  for (size_t i = units_.size() - 1; i-- > 0;) {
-    const Unit& outer = units_[i];
-    if (outer.file.empty()) continue;
-    std::string at = PathText(outer);
-    m += "; used by " + outer.file + (at.empty() ? "" : " at " + at);
+  // Say where a nested file was used from: the two nearest files and the outermost one, so a
+  // long chain of templates still makes a short message.
+  std::vector<const Unit*> users;
+  for (size_t i = units_.size() - 1; i-- > 0;)
+    if (!units_[i].file.empty()) users.push_back(&units_[i]);
+  constexpr size_t kNearest = 2;
+  for (size_t i = 0; i < users.size(); ++i) {
+    if (i == kNearest && users.size() > kNearest + 1) {
+      m += "; and " + std::to_string(users.size() - kNearest - 1) + " more files";
+      i = users.size() - 1;
+    }
+    std::string at = PathText(*users[i]);
+    m += "; used by " + users[i]->file + (at.empty() ? "" : " at " + at);
   }
   error_ = std::move(m);
 }
@@ -78,7 +110,7 @@ void LoadContext::Fail(std::string_view expected, const nlohmann::json& got) {
 }
 
 void LoadContext::Push(std::string_view key) {
-  std::string k(key);
+  std::string k = text::Excerpt(key);
   if (IsPlainKey(key))
     Top().path.push_back("." + k);
   else
@@ -121,19 +153,19 @@ bool LoadContext::EndUnit() {
     std::string why;
     SceneObject* base = u.kind == UnitKind::Scene ? nullptr : (u.roots.empty() ? nullptr : u.roots[0]);
     if (u.kind == UnitKind::Scene && p.ref.segments.empty()) {
-      ErrorAt(p.where, "\"" + p.text + "\" names no object; a scene reference starts at a root object (\"@Name/Child\")");
+      ErrorAt(p.where, text::Quoted(p.text) + " names no object; a scene reference starts at a root object (\"@Name/Child\")");
       break;
     }
     SceneObject* object = FindObject(u.roots, base, p.ref, why);
     Object* target = object;
     if (object && !p.ref.typeName.empty()) target = FindComponent(*object, p.ref.typeName, p.ref.typeIndex, why);
     if (!target) {
-      ErrorAt(p.where, "dangling reference \"" + p.text + "\": " + why);
+      ErrorAt(p.where, "dangling reference " + text::Quoted(p.text) + ": " + why);
       break;
     }
     if (!p.assign(target)) {
       std::string hint = p.ref.typeName.empty() ? "; name a component as \"@path:Type\"" : "";
-      ErrorAt(p.where, "expected a reference to " + p.wantedName + ", but \"" + p.text + "\" is " +
+      ErrorAt(p.where, "expected a reference to " + p.wantedName + ", but " + text::Quoted(p.text) + " is " +
                            DescribeTarget(target) + hint);
       break;
     }
@@ -157,9 +189,9 @@ SceneObject* LoadContext::FindObject(const std::vector<SceneObject*>& roots, Sce
         if (seen++ == seg.index && !found) found = o;
       }
     if (!found) {
-      std::string where = i == 0 ? (cur ? "the template root" : "the scene root") : "\"" + ref.PathText(i) + "\"";
+      std::string where = i == 0 ? (cur ? "the template root" : "the scene root") : text::Quoted(ref.PathText(i));
       if (same == 0)
-        error = "no object \"" + seg.name + "\" under " + where;
+        error = "no object " + text::Quoted(seg.name) + " under " + where;
       else
         error = "[" + std::to_string(seg.index) + "] asks for object " + std::to_string(seg.index + 1) + " named \"" +
                 seg.name + "\" under " + where + ", which has " + std::to_string(same);
@@ -174,7 +206,7 @@ SceneObject* LoadContext::FindObject(const std::vector<SceneObject*>& roots, Sce
 Component* LoadContext::FindComponent(const SceneObject& object, const std::string& typeName, int index,
                                       std::string& error) {
   if (!IsKnownComponentType(typeName)) {
-    error = "unknown component type \"" + typeName + "\"";
+    error = "unknown component type " + text::Quoted(typeName);
     return nullptr;
   }
   int seen = 0;
@@ -184,10 +216,10 @@ Component* LoadContext::FindComponent(const SceneObject& object, const std::stri
       ++seen;
     }
   if (seen == 0)
-    error = "\"" + object.Path() + "\" has no " + typeName + " component";
+    error = text::Quoted(object.Path()) + " has no " + typeName + " component";
   else
     error = "#" + std::to_string(index) + " asks for " + typeName + " component " + std::to_string(index + 1) +
-            " of \"" + object.Path() + "\", which has " + std::to_string(seen);
+            " of " + text::Quoted(object.Path()) + ", which has " + std::to_string(seen);
   return nullptr;
 }
 
@@ -219,14 +251,14 @@ void LoadContext::ReadObjectRef(const nlohmann::json& value, std::type_index /*w
     return;
   }
   if (unitKind() == UnitKind::DataAsset || unitKind() == UnitKind::Code) {
-    Error("a data asset cannot refer to scene objects (\"" + text + "\"); a template is named \"template:PATH\"");
+    Error("a data asset cannot refer to scene objects (" + text::Quoted(text) + "); a template is named \"template:PATH\"");
     return;
   }
   Pending p;
   p.text = text;
   std::string why;
   if (!ReferencePath::Parse(std::string_view(text).substr(1), p.ref, why)) {
-    Error("bad reference \"" + text + "\": " + why);
+    Error("bad reference " + text::Quoted(text) + ": " + why);
     return;
   }
   p.where = PathText(Top());

@@ -33,6 +33,8 @@ class LoadContext final : public ReadContext {
   explicit LoadContext(World* world);
 
   World* world() const { return world_; }
+  // How many objects are being built, one inside the other, across every file of the load.
+  int objectDepth = 0;
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
 

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/data/assets.h"
 #include "engine/data/json_file.h"
 
@@ -52,7 +54,7 @@ bool ReadNames(const nlohmann::json& v, const std::string& where, bool allowEmpt
       return false;
     }
     if (!n.empty() && std::find(out.begin(), out.end(), n) != out.end()) {
-      error = at + ": \"" + n + "\" is listed twice";
+      error = at + ": " + text::Quoted(n) + " is listed twice";
       return false;
     }
     out.push_back(std::move(n));
@@ -75,7 +77,7 @@ bool Project::Parse(std::string_view text, const std::string& file, Project& out
   for (auto it = j.begin(); it != j.end(); ++it) {
     static const char* known[] = {"tags", "layers", "ignoredLayerPairs", "sortingLayers", "firstScene"};
     if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
-      return fail(it.key() + ": unknown key (expected one of: tags, layers, ignoredLayerPairs, sortingLayers, firstScene)");
+      return fail(text::Excerpt(it.key()) + ": unknown key (expected one of: tags, layers, ignoredLayerPairs, sortingLayers, firstScene)");
   }
   for (const char* required : {"tags", "layers", "sortingLayers", "firstScene"})
     if (!j.contains(required)) return fail(std::string("missing key \"") + required + "\"");
@@ -100,8 +102,8 @@ bool Project::Parse(std::string_view text, const std::string& file, Project& out
       int b = p.LayerIndex(pr[1].get<std::string>());
       for (int k = 0; k < 2; ++k)
         if ((k == 0 ? a : b) < 0)
-          return fail(at + "[" + std::to_string(k) + "]: unknown layer \"" + pr[k].get<std::string>() +
-                      "\" (expected one of: " + p.LayerNames() + ")");
+          return fail(at + "[" + std::to_string(k) + "]: unknown layer " + text::Quoted(pr[k].get<std::string>()) +
+                      " (expected one of: " + p.LayerNames() + ")");
       p.ignoredPairs_.emplace_back(std::min(a, b), std::max(a, b));
     }
   }
@@ -120,7 +122,8 @@ bool Project::Load(std::string* error) {
   Project p;
   bool ok = false;
   std::ifstream in;
-  if (std::filesystem::is_regular_file(Assets::FullPath(file))) in.open(Assets::FullPath(file), std::ios::binary);
+  std::error_code ec;  // an assets folder the file system refuses holds no project
+  if (std::filesystem::is_regular_file(Assets::FullPath(file), ec)) in.open(Assets::FullPath(file), std::ios::binary);
   if (!in.is_open()) {
     why = file + ": cannot read the project settings (looked in " + Assets::Root() + ")";
   } else {

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/data/register.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/text.h"
 #include "engine/core/transform.h"
 #include "engine/data/type_registry.h"
 #include "engine/core/world.h"
@@ -22,6 +23,24 @@ namespace engine {
 
 namespace {
 using nlohmann::json;
+
+// What a missing key reads as in messages; a named constant so a message never copies a value.
+const json kNothing;
+
+// Templates may hold instances of other templates, so the files alone do not bound how deep
+// objects nest; the builder recurses once per level and stops here.
+constexpr int kMaxObjectDepth = 64;
+
+// Whatever the JSON library or the file system still throws while a file is read becomes that
+// file's one message, so the usual failure path drops everything the load made.
+template <typename F>
+void Guarded(LoadContext& ctx, F&& read) {
+  try {
+    read();
+  } catch (const std::exception& e) {
+    ctx.Error("cannot be read: " + text::Excerpt(e.what(), 200));
+  }
+}
 
 constexpr const char* kObjectKeys[] = {"name",  "tag",  "layer",      "active",  "position",
                                        "rotation", "scale", "rect", "components", "children"};
@@ -46,7 +65,7 @@ bool CheckKeys(LoadContext& ctx, const json& obj, const char* const (&known)[N],
   for (auto it = obj.begin(); it != obj.end(); ++it)
     if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; })) {
       ReadScope s(ctx, it.key());
-      ctx.Error("unknown key \"" + it.key() + "\" of " + what + " (expected one of: " + KeyList(known) + ")");
+      ctx.Error("unknown key " + text::Quoted(it.key()) + " of " + what + " (expected one of: " + KeyList(known) + ")");
       return false;
     }
   return true;
@@ -112,7 +131,7 @@ bool ApplyProperties(LoadContext& ctx, const json& desc, SceneObject& o, bool wi
     ReadScope s(ctx, "rect");
     RectTransform* r = o.rectTransform();
     if (r == nullptr) {
-      ctx.Error("\"" + o.name() + "\" has a plain transform: a template instance cannot give its root a rect");
+      ctx.Error(text::Quoted(o.name()) + " has a plain transform: a template instance cannot give its root a rect");
       return false;
     }
     if (!it->is_object()) {
@@ -160,7 +179,7 @@ bool BuildComponent(LoadContext& ctx, const json& desc, SceneObject& o) {
   {
     ReadScope s(ctx, "type");
     if (type == desc.end() || !type->is_string()) {
-      ctx.Fail("a component type name", type == desc.end() ? json() : *type);
+      ctx.Fail("a component type name", type == desc.end() ? kNothing : *type);
       return false;
     }
     const std::string& name = type->get_ref<const std::string&>();
@@ -170,15 +189,15 @@ bool BuildComponent(LoadContext& ctx, const json& desc, SceneObject& o) {
       return false;
     }
     if (info == nullptr) {
-      ctx.Error("unknown component type \"" + name + "\"");
+      ctx.Error("unknown component type " + text::Quoted(name));
       return false;
     }
     if (info->kind != TypeKind::Component) {
-      ctx.Error("\"" + name + "\" is not a component type");
+      ctx.Error(text::Quoted(name) + " is not a component type");
       return false;
     }
     if (!info->makeComponent) {
-      ctx.Error("\"" + name + "\" cannot be made from data (it is abstract or has no default constructor)");
+      ctx.Error(text::Quoted(name) + " cannot be made from data (it is abstract or has no default constructor)");
       return false;
     }
   }
@@ -215,7 +234,7 @@ bool FindOverrideTarget(LoadContext& ctx, Override& o, SceneObject& root, const 
   if (o.object && !o.ref.typeName.empty())
     o.component = LoadContext::FindComponent(*o.object, o.ref.typeName, o.ref.typeIndex, why);
   if (!o.object || (!o.ref.typeName.empty() && !o.component)) {
-    ctx.Error("template \"" + templatePath + "\" has nothing to override here: " + why);
+    ctx.Error("template " + text::Quoted(templatePath) + " has nothing to override here: " + why);
     return false;
   }
   return true;
@@ -255,20 +274,20 @@ SceneObject* BuildInstance(LoadContext& ctx, const json& desc, SceneObject* pare
     }
     path = pathValue.get<std::string>();
     if (ctx.IsInProgress(path)) {
-      ctx.Error("template \"" + path + "\" includes itself (" + ctx.FileChain(path) + ")");
+      ctx.Error("template " + text::Quoted(path) + " includes itself (" + ctx.FileChain(path) + ")");
       return nullptr;
     }
     std::string why;
     JsonFileStatus st = ReadJsonFile(path, file, why);
     if (st == JsonFileStatus::Missing) {
-      ctx.Error("unknown template \"" + path + "\" (" + why + ")");
+      ctx.Error("unknown template " + text::Quoted(path) + " (" + why + ")");
       return nullptr;
     }
     ctx.BeginUnit(UnitKind::Template, path);
     if (st == JsonFileStatus::Bad) {
       ctx.Error(why);
     } else {
-      root = BuildNode(ctx, file, parent, isTemplate);
+      Guarded(ctx, [&] { root = BuildNode(ctx, file, parent, isTemplate); });
       ctx.AddRoot(root);
     }
     // The template's own references point inside it, by its own names: they resolve before
@@ -302,11 +321,20 @@ SceneObject* BuildNode(LoadContext& ctx, const json& desc, SceneObject* parent, 
     return nullptr;
   }
   if (desc.contains("template")) return BuildInstance(ctx, desc, parent, isTemplate);
+  if (ctx.objectDepth >= kMaxObjectDepth) {
+    ctx.Error("objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep (templates included)");
+    return nullptr;
+  }
+  struct Level {
+    explicit Level(LoadContext& c) : ctx(c) { ++ctx.objectDepth; }
+    ~Level() { --ctx.objectDepth; }
+    LoadContext& ctx;
+  } level(ctx);
   if (!CheckKeys(ctx, desc, kObjectKeys, "an object")) return nullptr;
   auto name = desc.find("name");
   if (name == desc.end() || !name->is_string()) {
     ReadScope s(ctx, "name");
-    ctx.Fail("a name (a string)", name == desc.end() ? json() : *name);
+    ctx.Fail("a name (a string)", name == desc.end() ? kNothing : *name);
     return nullptr;
   }
   World& world = *ctx.world();
@@ -346,19 +374,19 @@ std::shared_ptr<Asset> DataAssetFor(LoadContext& ctx, const std::string& path) {
   const std::string key = AssetCache::Key(path);
   if (auto it = cache.assets.find(key); it != cache.assets.end()) return it->second;
   if (ctx.IsInProgress(path)) {
-    ctx.Error("data asset \"" + path + "\" refers to itself (" + ctx.FileChain(path) + ")");
+    ctx.Error("data asset " + text::Quoted(path) + " refers to itself (" + ctx.FileChain(path) + ")");
     return nullptr;
   }
   json file;
   std::string why;
   JsonFileStatus st = ReadJsonFile(path, file, why);
   if (st == JsonFileStatus::Missing) {
-    ctx.Error("missing asset \"" + path + "\" (" + why + ")");
+    ctx.Error("missing asset " + text::Quoted(path) + " (" + why + ")");
     return nullptr;
   }
   ctx.BeginUnit(UnitKind::DataAsset, path);
   std::shared_ptr<Asset> asset;
-  [&] {
+  Guarded(ctx, [&] {
     if (st == JsonFileStatus::Bad) {
       ctx.Error(why);
       return;
@@ -373,17 +401,17 @@ std::shared_ptr<Asset> DataAssetFor(LoadContext& ctx, const std::string& path) {
       auto type = file.find("type");
       ReadScope t(ctx, "type");
       if (type == file.end() || !type->is_string()) {
-        ctx.Fail("a data asset type name", type == file.end() ? json() : *type);
+        ctx.Fail("a data asset type name", type == file.end() ? kNothing : *type);
         return;
       }
       const std::string& name = type->get_ref<const std::string&>();
       info = TypeRegistry::Get().Find(name);
       if (!info || info->kind != TypeKind::Asset) {
-        ctx.Error("unknown data asset type \"" + name + "\"");
+        ctx.Error("unknown data asset type " + text::Quoted(name));
         return;
       }
       if (!info->makeValue) {
-        ctx.Error("\"" + name + "\" cannot be made from data (it is abstract or has no default constructor)");
+        ctx.Error(text::Quoted(name) + " cannot be made from data (it is abstract or has no default constructor)");
         return;
       }
     }
@@ -398,7 +426,7 @@ std::shared_ptr<Asset> DataAssetFor(LoadContext& ctx, const std::string& path) {
         ReadFields(*info, static_cast<void*>(made.get()), *fields, ctx);
     }
     if (!ctx.failed()) asset = std::move(made);
-  }();
+  });
   if (!ctx.EndUnit()) return nullptr;
   cache.assets[key] = asset;
   return asset;
@@ -407,12 +435,12 @@ std::shared_ptr<Asset> DataAssetFor(LoadContext& ctx, const std::string& path) {
 
 SceneObject* SceneLoader::TemplateFor(LoadContext& ctx, const std::string& path) {
   if (!Assets::IsSafePath(path)) {
-    ctx.Error("template path \"" + path + "\" must stay inside the assets folder");
+    ctx.Error("template path " + text::Quoted(path) + " must stay inside the assets folder");
     return nullptr;
   }
   World* world = ctx.world();
   if (!world) {
-    ctx.Error("template \"" + path + "\" needs a world to load into");
+    ctx.Error("template " + text::Quoted(path) + " needs a world to load into");
     return nullptr;
   }
   AssetCache& cache = AssetCache::For(world);
@@ -420,14 +448,14 @@ SceneObject* SceneLoader::TemplateFor(LoadContext& ctx, const std::string& path)
   if (auto it = cache.templates.find(key); it != cache.templates.end() && it->second) return it->second.Get();
   if (SceneObject* building = nullptr; ctx.IsTemplateBuilding(path, &building)) {
     if (building) return building;  // a template naming itself
-    ctx.Error("template \"" + path + "\" refers to itself (" + ctx.FileChain(path) + ")");
+    ctx.Error("template " + text::Quoted(path) + " refers to itself (" + ctx.FileChain(path) + ")");
     return nullptr;
   }
   json file;
   std::string why;
   JsonFileStatus st = ReadJsonFile(path, file, why);
   if (st == JsonFileStatus::Missing) {
-    ctx.Error("unknown template \"" + path + "\" (" + why + ")");
+    ctx.Error("unknown template " + text::Quoted(path) + " (" + why + ")");
     return nullptr;
   }
   ctx.BeginUnit(UnitKind::Template, path);
@@ -436,7 +464,7 @@ SceneObject* SceneLoader::TemplateFor(LoadContext& ctx, const std::string& path)
   if (st == JsonFileStatus::Bad) {
     ctx.Error(why);
   } else {
-    root = BuildNode(ctx, file, nullptr, true);
+    Guarded(ctx, [&] { root = BuildNode(ctx, file, nullptr, true); });
     ctx.AddRoot(root);
   }
   ctx.EndTemplateBuild();
@@ -451,7 +479,7 @@ SceneObject* SceneLoader::TemplateFor(LoadContext& ctx, const std::string& path)
 std::shared_ptr<Asset> SceneLoader::AssetFor(LoadContext& ctx, std::type_index wanted, const std::string& wantedName,
                                              const std::string& path) {
   if (!Assets::IsSafePath(path)) {
-    ctx.Error("asset path \"" + path + "\" must stay inside the assets folder");
+    ctx.Error("asset path " + text::Quoted(path) + " must stay inside the assets folder");
     return nullptr;
   }
   const AssetResolvers::Resolver* resolver = AssetResolvers::Find(wanted);
@@ -466,18 +494,18 @@ std::shared_ptr<Asset> SceneLoader::AssetFor(LoadContext& ctx, std::type_index w
   const std::string key = AssetCache::Key(path) + '\n' + wanted.name();
   if (auto it = cache.assets.find(key); it != cache.assets.end()) return it->second;
   if (!Assets::Exists(path)) {
-    ctx.Error("missing asset \"" + path + "\" (no such file in the assets folder " + Assets::Root() + ")");
+    ctx.Error("missing asset " + text::Quoted(path) + " (no such file in the assets folder " + Assets::Root() + ")");
     return nullptr;
   }
   std::shared_ptr<Asset> a;
   try {
     a = (*resolver)(path);
   } catch (const std::exception& e) {
-    ctx.Error("cannot load asset \"" + path + "\" as " + wantedName + ": " + e.what());
+    ctx.Error("cannot load asset " + text::Quoted(path) + " as " + wantedName + ": " + e.what());
     return nullptr;
   }
   if (!a) {
-    ctx.Error("cannot load asset \"" + path + "\" as " + wantedName);
+    ctx.Error("cannot load asset " + text::Quoted(path) + " as " + wantedName);
     return nullptr;
   }
   if (a->assetPath().empty()) a->SetAssetPath(path);
@@ -494,7 +522,7 @@ bool SceneLoader::BuildScene(World& world, const std::string& name, std::string&
     return false;
   };
   if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
-    return fail("scene name \"" + name + "\" is not a file name in scenes/");
+    return fail("scene name " + text::Quoted(name) + " is not a file name in scenes/");
   const std::string file = "scenes/" + name + ".json";
   std::string why;
   if (!Project::Ready(&why)) return fail(why);
@@ -506,7 +534,7 @@ bool SceneLoader::BuildScene(World& world, const std::string& name, std::string&
   World::LoadingScope loading(world);
   LoadContext ctx(&world);
   ctx.BeginUnit(UnitKind::Scene, file);
-  [&] {
+  Guarded(ctx, [&] {
     if (!scene.is_object()) {
       ctx.Fail("a scene {\"name\": ..., \"objects\": [...]}", scene);
       return;
@@ -515,21 +543,21 @@ bool SceneLoader::BuildScene(World& world, const std::string& name, std::string&
     if (auto n = scene.find("name"); n != scene.end()) {
       ReadScope s(ctx, "name");
       if (!n->is_string() || n->get<std::string>() != name) {
-        ctx.Fail("the scene's file name \"" + name + "\"", *n);
+        ctx.Fail("the scene's file name " + text::Quoted(name), *n);
         return;
       }
     }
     auto objects = scene.find("objects");
     ReadScope s(ctx, "objects");
     if (objects == scene.end() || !objects->is_array()) {
-      ctx.Fail("a list of objects", objects == scene.end() ? json() : *objects);
+      ctx.Fail("a list of objects", objects == scene.end() ? kNothing : *objects);
       return;
     }
     for (size_t i = 0; i < objects->size() && !ctx.failed(); ++i) {
       ReadScope e(ctx, i);
       ctx.AddRoot(BuildNode(ctx, (*objects)[i], nullptr, false));
     }
-  }();
+  });
   if (!ctx.EndUnit()) return fail(ctx.error());
   cache.lastError.clear();
   return true;

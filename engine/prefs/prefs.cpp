@@ -15,6 +15,8 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -42,6 +44,7 @@ struct Store {
   // Keys changed since the last save; whether each is now set or gone is read from `values`.
   std::unordered_set<std::string> dirty;
   bool isClearPending = false;
+  double lastTimedSave = -std::numeric_limits<double>::infinity();
   sqlite3* db = nullptr;
   fs::path path;
 
@@ -360,6 +363,20 @@ bool Prefs::Save() {
   return true;
 }
 
+bool Prefs::HasPendingChanges() {
+  const Store& s = TheStore();
+  return s.db && (!s.dirty.empty() || s.isClearPending);
+}
+
+void Prefs::SaveIfDue(double now) {
+  Store& s = TheStore();
+  if (!HasPendingChanges()) return;
+  if (now >= s.lastTimedSave && now - s.lastTimedSave < kFlushInterval) return;
+  // A failed save keeps its changes pending and is tried again a second later.
+  s.lastTimedSave = now;
+  Save();
+}
+
 bool Prefs::Open(const fs::path& dataDir) {
   Close();
   if (dataDir.empty()) {
@@ -408,6 +425,7 @@ void Prefs::Close() {
   s.values.clear();
   s.dirty.clear();
   s.isClearPending = false;
+  s.lastTimedSave = -std::numeric_limits<double>::infinity();
 }
 
 bool Prefs::IsPersistent() { return TheStore().db != nullptr; }
@@ -434,5 +452,17 @@ void Prefs::InstallQuitSignalHandlers() {
 }
 
 bool Prefs::QuitRequested() { return g_quitRequested.load(std::memory_order_relaxed); }
+
+namespace {
+// Every world commits pending writes when a scene loads and once a second of unscaled time
+// while writes are pending: the game never calls Save after most settings it writes.
+[[maybe_unused]] const bool kSavesInstalled = [] {
+  World::AddInstaller([](World& w) {
+    w.AddSceneLoadedHook([](const SceneInfo&, LoadSceneMode) { Prefs::Save(); });
+    w.AddPhaseHook(FramePhase::EndOfFrame, [] { Prefs::SaveIfDue(Time::unscaledTimeAsDouble()); }, 1000);
+  });
+  return true;
+}();
+}  // namespace
 
 }  // namespace engine

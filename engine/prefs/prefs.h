@@ -6,6 +6,11 @@
 // made since the last save in one durable SQLite transaction. A kill therefore loses at most
 // the changes since the last save and never leaves a half-written store.
 //
+// Saves also happen without the game asking: every world saves when a scene loads and, while
+// changes are pending, at the end of a frame at most once a second (SaveIfDue), and the window
+// saves when it loses focus or is hidden (a phone's pause). A kill loses at most the last
+// second.
+//
 // Until `Open` (and after `Close`) the store lives in memory only, which is what headless runs
 // and tests want. Call it from the main thread only.
 
@@ -37,6 +42,12 @@ class Prefs {
   // commit failed; the changes then stay pending, so a later Save tries them again.
   // Without an open file there is nothing to commit and it returns true.
   static bool Save();
+  // Whether writes or deletes are waiting for a commit to the open file.
+  static bool HasPendingChanges();
+  // Saves when changes are pending and `now` (seconds on the caller's clock) is at least
+  // kFlushInterval past the last save made here; a clock that went back counts as due.
+  static constexpr double kFlushInterval = 1.0;
+  static void SaveIfDue(double now);
 
   // Opens or creates the store in `dataDir` (creating the folder) and makes its contents the
   // store's contents; whatever was in memory before is dropped. A file that cannot be read as

@@ -19,7 +19,7 @@ void SFXHandler::Wake() {
 }
 
 void SFXHandler::PlaySFX(const std::string& clipName, bool randomPitch) {
-  // Looked up on every call: clips are not cached.
+  // Asked for on every call; Resources reads each clip from its file only once.
   std::shared_ptr<engine::AudioClip> clip = engine::Resources::LoadAudioClip("Audio/SFX/" + clipName);
   if (!clip) {
     engine::Log::Warning("SFXHandler: no audio clip named '" + clipName +

@@ -9,6 +9,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/routine/routine.h"
 #include "game/objects/game_state_enum.h"
 #include "game/tools/subscriptions.h"
 
@@ -96,6 +97,10 @@ class GameStateManager : public engine::Component {
   void Announce(engine::Color color, const std::string& text);
   void GameOver();
   void OnTsinelasChangeMethod();
+  engine::Routine ShowGameOver(float time);
+  engine::Routine GameResultNow(float time);
+  engine::Routine TypeText(engine::Ref<engine::ui::Text> textBox, std::string fullText, float delay);
+  engine::Routine CameraShake(int scale, float duration);
 
   int currentTsinelasCount = 3;
   engine::Ref<engine::CameraNoise> _cameraShake;

@@ -16,6 +16,9 @@ class LataScript : public engine::Component {
   bool canPickUp = false;
   bool isDamage = false;
   bool isEvict = false;
+  float accuracyPercentage = 0.0f;  // the meter value of the latest launch
+
+  void SetAccuracyPercentage(float accuracy) { accuracyPercentage = accuracy; }
 
   // The one way to put the can's flags back (the hub's RepositionCan goes through it too).
   void ResetState() {

@@ -69,6 +69,7 @@ class ScoreSystem : public engine::Component {
 
   // Read-only views for the presentation and tests.
   int GetHighScore() const { return highScore; }
+  float GetAccuracyPercentage() const { return accuracyPercentage; }
   float GetScoreMultiplier() const { return scoreMultiplier; }
   float GetBaseScoreMultiplier() const { return baseScoreMultiplier; }
   int GetNextRewardScore() const { return nextRewardScore; }

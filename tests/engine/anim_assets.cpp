@@ -91,8 +91,8 @@ TransitionSpec On(std::string from, std::string to, std::string parameter, Mode 
 }
 TransitionSpec AtEnd(std::string from, std::string to) { return {std::move(from), std::move(to), {}, true}; }
 
-ControllerSpec HitSpec(const std::string& file, const std::string& stem) {
-  return {file, {}, "Hit", {{"Hit", Frames(stem, 4), false}}, {}, {}};
+ControllerSpec HitSpec(const std::string& file, const std::string& stem, std::vector<EventSpec> events = {}) {
+  return {file, {}, "Hit", {{"Hit", Frames(stem, 4), false}}, {}, std::move(events)};
 }
 
 std::vector<ControllerSpec> Specs() {
@@ -143,7 +143,9 @@ std::vector<ControllerSpec> Specs() {
       HitSpec("data/animators/hit.json", "hit"),
   };
   for (const char* skin : {"default", "fire", "jungle", "candy", "galaxy", "tiger", "ocean"})
-    specs.push_back(HitSpec(std::string("data/animators/hit_") + skin + ".json", std::string("hit_") + skin));
+    // A skin's hit effect is spawned on its own and removes itself when it has played.
+    specs.push_back(HitSpec(std::string("data/animators/hit_") + skin + ".json", std::string("hit_") + skin,
+                            {{"Hit", 3, "DestroSelf"}}));
   return specs;
 }
 

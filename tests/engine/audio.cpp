@@ -201,6 +201,33 @@ TEST_F(WavFiles, UnreadableFileIsNullWithOneErrorNamingIt) {
   }
 }
 
+TEST_F(WavFiles, ClipsAreReadOnceAndMissesLookAgain) {
+  std::string pcm;
+  U16(pcm, 7);
+  const std::string wav = Riff(Fmt(1, 1, 22050, 16) + Chunk("data", pcm));
+  EXPECT_EQ(Resources::LoadAudioClip("Audio/SFX/late"), nullptr);
+  Write("late", wav);  // a clip missing before is found once its file is there
+  auto first = Resources::LoadAudioClip("Audio/SFX/late");
+  ASSERT_NE(first, nullptr);
+
+  Write("late", "no longer a sound");
+  engine::Log::Capture log;
+  EXPECT_EQ(Resources::LoadAudioClip("Audio/SFX/late"), first);  // not read again
+  fs::remove(root / "audio" / "sfx" / "late.wav");
+  EXPECT_EQ(Resources::LoadAudioClip("Audio/SFX/late"), first);
+  EXPECT_TRUE(log.Entries().empty());
+
+  // The same name under another assets folder is another clip.
+  const fs::path other = root.string() + "_other";
+  fs::create_directories(other / "audio" / "sfx");
+  std::ofstream(other / "audio" / "sfx" / "late.wav", std::ios::binary) << wav;
+  Resources::SetRoot(other);
+  auto second = Resources::LoadAudioClip("Audio/SFX/late");
+  EXPECT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  fs::remove_all(other);
+}
+
 // --- sources on the recording device ---
 
 TEST_F(AudioTest, OneShotRecordsClipGainPitchBusAndMute) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <numbers>
@@ -160,6 +163,38 @@ TEST(OpenALDevice, MissingSoundDeviceFallsBackToHeadlessWithOneWarning) {
   s->PlayOneShot(Tone(1000.0f, 0.1));
   EXPECT_EQ(Audio::Headless()->Starts().size(), 1u);
   Audio::Shutdown();
+}
+
+// Whether or not this machine has a sound card, opening the default device prints nothing of
+// the sound libraries' own; without one, the app's one warning is all there is.
+TEST(OpenALDevice, DefaultDeviceOpensWithoutTheLibrariesTalking) {
+  std::FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  dup2(fileno(captured), STDERR_FILENO);
+  engine::Log::Capture log;
+  const bool opened = Audio::UseOpenAL();
+  Audio::Shutdown();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+
+  std::string text;
+  std::rewind(captured);
+  for (int c; (c = std::fgetc(captured)) != EOF;) text += static_cast<char>(c);
+  std::fclose(captured);
+  // Our own log lines also go to stderr; nothing else may.
+  std::string others;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.rfind("[warning] ", 0) != 0 && line.rfind("[info] ", 0) != 0) others += line + "\n";
+    start = end + 1;
+  }
+  EXPECT_EQ(others, "");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no sound device"), opened ? 0 : 1);
 }
 
 }  // namespace

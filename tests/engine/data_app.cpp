@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/data/assets.h"
 
@@ -77,6 +78,40 @@ TEST_F(AppScene, MisspeltFieldFailsNamingFileAndField) {
             std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("Demo counter"), std::string::npos) << r.output;  // nothing of it ran
+}
+
+// Bytes no scene should hold make the app refuse the scene with one error line naming the
+// file, and exit non-zero; none of them may bring it down.
+TEST_F(AppScene, HostileScenesExitWithOneErrorLine) {
+  const std::string longName(5000, 'x');
+  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+  std::string nested;
+  for (int i = 0; i < 5000; ++i) nested += R"({"name": "N", "children": [)";
+  nested += R"({"name": "Leaf"})";
+  for (int i = 0; i < 5000; ++i) nested += "]}";
+  const std::vector<std::string> objects = {
+      R"([{"name": "A", "position": [1e309, 0, 0]}])",
+      R"([{"template": "templates/)" + longName + R"(.json"}])",
+      "[" + nested + "]",
+      R"([{"name": "A", "components": [{"type": )" + deep + "}]}]",
+      R"([{"name": "A", "components": [{"type": "DemoSpinner", "fields": {"degreesPerSecond": )" + deep + "}}]}]",
+      "[{\"name\": \"A\xff\xfe\"}]",
+  };
+  for (const std::string& o : objects) {
+    SCOPED_TRACE(o.substr(0, 80));
+    std::ofstream(dir_ / "assets" / "scenes" / "Hostile.json", std::ios::binary | std::ios::trunc)
+        << R"({"name": "Hostile", "objects": )" << o << "}";
+    std::string args = Args();
+    args.replace(args.find("--scene Demo"), 12, "--scene Hostile");
+    AppRun r = RunApp(args, dir_ / "out.txt");
+    // A shell reports a run killed by a signal as 128 + the signal.
+    EXPECT_TRUE(r.exitCode > 0 && r.exitCode < 128) << "exit code " << r.exitCode << ": " << r.output;
+    size_t errors = 0;
+    for (size_t at = r.output.find("[error]"); at != std::string::npos; at = r.output.find("[error]", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1u) << r.output;
+    EXPECT_NE(r.output.find("[error] scenes/Hostile.json: "), std::string::npos) << r.output;
+    EXPECT_LT(r.output.size(), 1000u) << r.output;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace {
 
@@ -345,6 +346,36 @@ TEST_F(PrefsTest, KillLosesOnlyUnsavedChanges) {
   EXPECT_EQ(Prefs::GetInt("Coins"), 100);
   EXPECT_EQ(Prefs::GetString("kept"), "yes");
   EXPECT_FALSE(Prefs::HasKey("unsaved"));
+}
+
+// Settings the game never saves itself reach the file when a scene loads and, while writes
+// are pending, at most once a second of frames.
+TEST_F(PrefsTest, WorldsCommitOnSceneLoadAndAtMostOnceASecond) {
+  ASSERT_TRUE(Prefs::Open(dataDir_));
+  auto committed = [this](const std::string& key) {
+    return RawQuery(StoreFile(), ("SELECT value FROM prefs WHERE key = '" + key + "'").c_str());
+  };
+  engine::World w;
+  w.RegisterScene("Empty", [](engine::World&) {});
+  Prefs::SetInt("BeforeLoad", 1);
+  ASSERT_TRUE(w.LoadSceneNow("Empty"));
+  EXPECT_EQ(committed("BeforeLoad"), "1");
+
+  constexpr double kFrame = 1.0 / 60;
+  for (int i = 0; i < 90; ++i) w.RunFrame(kFrame);  // nothing pending: nothing to do
+  Prefs::SetInt("SFXMuted", 1);
+  w.RunFrame(kFrame);
+  EXPECT_EQ(committed("SFXMuted"), "1");  // the first write after a quiet spell goes at once
+  Prefs::SetInt("BGMMuted", 1);
+  Prefs::DeleteKey("BeforeLoad");
+  for (int i = 0; i < 50; ++i) w.RunFrame(kFrame);
+  EXPECT_EQ(committed("BGMMuted"), "");  // within a second of the last commit: still pending
+  EXPECT_EQ(committed("BeforeLoad"), "1");
+  EXPECT_TRUE(Prefs::HasPendingChanges());
+  for (int i = 0; i < 15; ++i) w.RunFrame(kFrame);
+  EXPECT_EQ(committed("BGMMuted"), "1");  // both changes in the one commit
+  EXPECT_EQ(committed("BeforeLoad"), "");
+  EXPECT_FALSE(Prefs::HasPendingChanges());
 }
 
 TEST_F(PrefsTest, KillDuringSavesNeverTearsTheStore) {

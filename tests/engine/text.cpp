@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace text = engine::text;
 
@@ -178,6 +179,25 @@ TEST(Text, Utf8DecodesAndEncodesBothWays) {
   EXPECT_EQ(text::EncodeUtf8(char32_t{0x110000}), "\xEF\xBF\xBD");
   EXPECT_EQ(text::EncodeUtf8(char32_t{0x10FFFF}), "\xF4\x8F\xBF\xBF");
   EXPECT_EQ(text::EncodeUtf8(char32_t{0x7FF}), "\xDF\xBF");
+}
+
+TEST(Text, ExcerptCutsWholeCodePointsAndCleansBadBytes) {
+  struct Case {
+    std::string in;
+    size_t max;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"short", 5, "short"},
+      {"longer", 5, "longe..."},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9..."},  // two of three code points, never half of one
+      {"\xf0\x9f\x98\x80!", 1, "\xf0\x9f\x98\x80..."},
+      {"a\xff" "b", 10, "a\xef\xbf\xbd" "b"},          // a stray byte prints as U+FFFD
+      {"\xe2\x82", 10, "\xef\xbf\xbd\xef\xbf\xbd"},  // so does each byte of a truncated sequence
+      {"", 3, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::Excerpt(c.in, c.max), c.out) << c.in;
+  EXPECT_EQ(text::Quoted(std::string(100, 'q')), "\"" + std::string(60, 'q') + "...\"");
 }
 
 TEST(Text, UnicodeClasses) {

@@ -1,5 +1,6 @@
 #pragma once
-// A small match scene built in code: the hub with its labels and banner, the safe zone, the
+// A small match scene built in code: the hub with its labels, banner, "Game Over" and result
+// panels and the camera noise, the safe zone, the
 // field boundary, the can on its spot, the score keeper with its labels and bar, the sound
 // player, a guard and a player with a body and a throw.
 
@@ -14,6 +15,7 @@
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/camera_noise.h"
 #include "engine/testing/headless_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -25,8 +27,10 @@
 #include "game/objects/lata_script.h"
 #include "game/objects/player_health.h"
 #include "game/objects/player_interaction.h"
+#include "game/objects/player_movement.h"
 #include "game/objects/safe_bounds_script.h"
 #include "game/objects/score_system.h"
+#include "game/objects/state_component_animation.h"
 #include "game/objects/taya_ai.h"
 #include "sound_player.h"
 
@@ -38,6 +42,7 @@ struct MatchOptions {
   int maxTsinelasCount = 3;
   bool healthBeforeHub = false;  // the lives label starts before the hub
   bool secondHub = false;
+  bool withCameraNoise = true;
 };
 
 class MatchFixture : public ::testing::Test {
@@ -69,7 +74,16 @@ class MatchFixture : public ::testing::Test {
     auto* bannerObject = w.CreateObject("Banner", canvas, true);
     bannerObject->AddComponent<engine::ui::Image>();
     w.CreateObject("Text", bannerObject, true)->AddComponent<engine::ui::Text>();
+    bannerObject->AddComponent<StateComponentAnimation>();
     bannerObject->SetActive(false);
+    auto* gameOver = w.CreateObject("Game Over", canvas, true);
+    gameOver->rectTransform()->anchoredPosition = {1300, 300};  // off screen to the right
+    w.CreateObject("Text", gameOver, true)->AddComponent<engine::ui::Text>();
+    auto* result = w.CreateObject("Result", canvas, true);
+    w.CreateObject("Text", result, true)->AddComponent<engine::ui::Text>();
+    result->SetActive(false);
+    auto* camera = w.CreateObject("Main Camera");
+    if (o.withCameraNoise) camera->AddComponent<engine::CameraNoise>();
 
     auto* spot = w.CreateObject("Lata Spot");
     spot->transform().SetPosition({0, 6, 0});
@@ -91,6 +105,8 @@ class MatchFixture : public ::testing::Test {
       m->canObject = canObject;
       m->canPosition = &spot->transform();
       m->maxTsinelasCount = o.maxTsinelasCount;
+      m->GameOverObject = &gameOver->transform();
+      m->GameResult = result;
     };
     addHub("GameStateManager");
     if (o.secondHub) addHub("Second Hub");
@@ -132,7 +148,13 @@ class MatchFixture : public ::testing::Test {
     p->AddComponent<engine::Body2D>();
     p->AddComponent<engine::CircleCollider2D>()->radius = 0.4f;
     p->AddComponent<PlayerInteraction>();
-    score->_flipThrow = p->AddComponent<FlipThrow>();
+    // Off: its input is not wired here; the score keeper only reads and writes its swingSpeed.
+    // ThrowFixture wires it and switches it on.
+    auto* thrower = p->AddComponent<FlipThrow>();
+    thrower->SetEnabled(false);
+    score->_flipThrow = thrower;
+    // Switched off so it asks for no joystick; still the player's movement that is found.
+    p->AddComponent<PlayerMovement>()->SetEnabled(false);
   }
 
   void Load(MatchOptions o = {}) {

@@ -273,8 +273,7 @@ TEST_F(ScoreKeeperTest, OneRewardThresholdPerAwardAndTheBarMeasuresFromTheLastOn
   LoadUnstarted();
   auto* panel = h->CreateObject("Reward Panel");
   panel->SetActive(false);
-  auto* movement = player->AddComponent<game::PlayerMovement>();
-  movement->SetEnabled(false);  // found all the same; it needs no joystick then
+  auto* movement = player->GetComponent<game::PlayerMovement>();
   h.Step(1);
   movement->isEnabled = true;
 
