@@ -31,18 +31,23 @@ float LerpAngle(float a, float b, float t) {
 constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 }  // namespace
 
+template <typename F>
+void CardVisual::ForEachResponse(Card& card, F&& f) {
+  f(card.PointerEnterEvent, &CardVisual::PointerEnter);
+  f(card.PointerExitEvent, &CardVisual::PointerExit);
+  f(card.BeginDragEvent, &CardVisual::BeginDrag);
+  f(card.EndDragEvent, &CardVisual::EndDrag);
+  f(card.PointerDownEvent, &CardVisual::PointerDown);
+  f(card.PointerUpEvent, &CardVisual::PointerUp);
+  f(card.SelectEvent, &CardVisual::Select);
+}
+
 void CardVisual::Initialize(Card* target, int /*index*/) {
   parentCard = target;
   cardTransform = &target->transform();
   canvas = GetComponent<engine::ui::Canvas>();
   shadowCanvas = visualShadow->GetComponent<engine::ui::Canvas>();
-  target->PointerEnterEvent.Subscribe(this, &CardVisual::PointerEnter);
-  target->PointerExitEvent.Subscribe(this, &CardVisual::PointerExit);
-  target->BeginDragEvent.Subscribe(this, &CardVisual::BeginDrag);
-  target->EndDragEvent.Subscribe(this, &CardVisual::EndDrag);
-  target->PointerDownEvent.Subscribe(this, &CardVisual::PointerDown);
-  target->PointerUpEvent.Subscribe(this, &CardVisual::PointerUp);
-  target->SelectEvent.Subscribe(this, &CardVisual::Select);
+  ForEachResponse(*target, [this](auto& event, auto response) { event.Subscribe(this, response); });
   initalize = true;
 }
 
@@ -51,6 +56,11 @@ void CardVisual::Start() {
   const auto* rect = dynamic_cast<const engine::RectTransform*>(visualShadow.Get());
   Vec3 p = rect ? engine::ui::RectLayout::LocalPositionFor(*rect) : visualShadow->localPosition();
   shadowDistance = {p.x, p.y};
+}
+
+void CardVisual::OnDestroy() {
+  if (!initalize || !parentCard) return;
+  ForEachResponse(*parentCard, [this](auto& event, auto response) { event.Unsubscribe(this, response); });
 }
 
 void CardVisual::UpdateIndex(int /*length*/) {
@@ -183,7 +193,6 @@ struct CardVisualFields {
     engine::RegisterComponent<CardVisual>("CardVisual")
         .Field("parentCard", &CardVisual::parentCard)
         .Field("visualShadow", &CardVisual::visualShadow)
-        .Field("shadowOffset", &CardVisual::shadowOffset)
         .Field("shakeParent", &CardVisual::shakeParent)
         .Field("tiltParent", &CardVisual::tiltParent)
         .Field("cardImage", &CardVisual::cardImage)

@@ -47,6 +47,7 @@ class CardVisual : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   int SavedIndex() const { return savedIndex; }
   float CurveYOffset() const { return curveYOffset; }
@@ -59,6 +60,9 @@ class CardVisual : public engine::Component {
   void FollowRotation();
   void CardTilt();
   void ScaleTo(float scale);
+  // Calls f(event, response) for every card event the visual answers, in subscription order.
+  template <typename F>
+  void ForEachResponse(Card& card, F&& f);
 
   void PointerEnter(Card* card);
   void PointerExit(Card* card);

@@ -29,6 +29,8 @@
 #include "game/objects/score_system.h"
 #include "game/objects/swing_bar.h"
 #include "game/objects/tsinelas_collision.h"
+#include "game/shop/shop_item_so.h"
+#include "game/shop/tsinelas_inventory.h"
 
 namespace game {
 
@@ -248,12 +250,17 @@ void FlipThrow::ThrowProjectile(Vec2 direction, float force, float curveDirectio
   hub.SetTsinelasCount(hub.GetTsinelasCount() - 1);
   engine::SceneObject* created = engine::Instantiate(*projectilePrefab, throwPoint->position(), {0.0f, 0.0f, 0.0f});
   engine::Ref<engine::SceneObject> newProjectile = created;
+  // The hand has already given up this slipper, so a missing skin must not stop the launch:
+  // without one the slipper keeps its template's picture and hit effect.
+  const ShopItemSO* skin = EquippedSkin();
+  if (skin) engine::Required(created->GetComponent<engine::SpriteRenderer>()).sprite = skin->sprite;
   TsinelasCollision* tsinelas = created->GetComponent<TsinelasCollision>();
   if (tsinelas == nullptr) {
     engine::Log::Error("TSINELAS COLLISION IS NULL");
   } else {
     tsinelas->bounceForce = GetBounceForceByAccuracy(accuracyPercentage);
     ConsumablesForTsinelas(*created);
+    if (skin && skin->hitEffect) tsinelas->tsinelasEffect = skin->hitEffect;
     hub.SetSelectedTsinelas(tsinelas);
   }
   lata->SetAccuracyPercentage(accuracyPercentage);
@@ -266,6 +273,11 @@ void FlipThrow::ThrowProjectile(Vec2 direction, float force, float curveDirectio
   body->SetVelocity(direction * GetThrowForce(accuracyPercentage));
   body->AddAngularImpulse(direction.x >= 0.0f ? -spinForce : spinForce);
   if (auto* curve = newProjectile->GetComponent<CurveThrowController>()) curve->SetCurve(curveDirection, accuracyPercentage);
+}
+
+const ShopItemSO* FlipThrow::EquippedSkin() const {
+  const TsinelasInventory* worn = inventory.Get();
+  return worn ? worn->equipedTsinelas.get() : nullptr;
 }
 
 engine::Routine FlipThrow::CameraLookAtTsinelasThrown(engine::Ref<engine::SceneObject> newProjectile) {
@@ -288,6 +300,7 @@ ENGINE_REGISTER(FlipThrow) {
   engine::RegisterComponent<FlipThrow>("FlipThrow")
       .Field("projectilePrefab", &FlipThrow::projectilePrefab)
       .Field("throwPoint", &FlipThrow::throwPoint)
+      .Field("inventory", &FlipThrow::inventory)
       .Field("aimLine", &FlipThrow::aimLine)
       .Field("aimLine2", &FlipThrow::aimLine2)
       .Field("joystick", &FlipThrow::joystick)

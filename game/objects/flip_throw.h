@@ -33,7 +33,9 @@ namespace game {
 class JoystickReleaseListeners;
 class LataScript;
 class PlayerMovement;
+class ShopItemSO;
 class SwingBar;
+class TsinelasInventory;
 
 class FlipThrow : public engine::Component {
  public:
@@ -45,8 +47,8 @@ class FlipThrow : public engine::Component {
   engine::Ref<engine::Transform> aimLine2;  // the aim arrow; may be absent
   engine::Ref<engine::ui::Joystick> joystick;
   std::shared_ptr<engine::Sprite> blackBackground;
-  // The equipped skin's source comes with the slipper inventory; until then every slipper keeps
-  // its template's picture and hit effect.
+  // Every slipper wears its equipped skin: the picture and the hit effect.
+  engine::Ref<TsinelasInventory> inventory;
   engine::Ref<engine::ui::Text> swingAccuracyUI;
   engine::Ref<SwingBar> swingBar;
   engine::Ref<engine::Transform> swingbarTransform;
@@ -93,6 +95,7 @@ class FlipThrow : public engine::Component {
   engine::Routine CameraLookAtTsinelasThrown(engine::Ref<engine::SceneObject> newProjectile);
   engine::Routine TrackTsinelasState(engine::Ref<engine::Body2D> rb);
   PlayerMovement& Movement();
+  const ShopItemSO* EquippedSkin() const;
 
   engine::TweenHandle shakeTween;
   engine::TweenHandle uiTrasformTween;

@@ -1,18 +1,118 @@
 #pragma once
-// The guard. For now only the difficulty step the score keeper calls; the state machine,
-// the chase, the tag and the eviction grow here.
+// The guard: keeps the can at its post, fetches a knocked can and puts it back, chases a
+// player who has left the safe zone and tags them, and evicts a player whose hand is empty.
+// Each frame it maps the hub's match state onto its own state and acts; it moves only by
+// setting its body's velocity straight toward a target.
+
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/routine/routine.h"
+#include "game/tools/subscriptions.h"
+
+namespace engine {
+class Animator;
+class Body2D;
+class Collider2D;
+class SceneObject;
+class Sprite;
+class SpriteRenderer;
+class Transform;
+}  // namespace engine
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
 
 namespace game {
+
+class Ability;
 
 class TayaAI : public engine::Component {
  public:
   static constexpr std::string_view kTypeName = "TayaAI";
 
+  enum class TayaState { Guard = 0, Recover = 1, Holding = 2, Chase = 3, Evict = 4 };
+
+  TayaState currentState = TayaState::Guard;
+  engine::Ref<engine::SceneObject> canObject;
+  engine::Ref<engine::Transform> guardPosition;
+  engine::Ref<engine::Transform> playerPosition;
+  engine::Ref<engine::SceneObject> trailDust;
+  // The guard circle around the can's post; only asked whether points lie inside it.
+  engine::Ref<engine::Collider2D> proximityCircle;
+  engine::Ref<engine::ui::Text> aiState;  // optional debug label
+  engine::Ref<engine::Body2D> rb;
+  std::vector<std::shared_ptr<engine::Sprite>> emotions;
+  float moveSpeed = 3.0f;
+  bool isEvicting = false;
+  engine::Vec3 initialCanPosition;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;
+  bool isHoldingCan = false;
+  int throwItemCount = 0;
+  // Walked in order by the ability calls. Nothing adds abilities yet: the dash and the two
+  // arenas come with the guard's escalation and its arena abilities.
+  std::vector<engine::Ref<Ability>> abilities;
+  // Off while the guard throws items; MoveTo stands still then.
+  bool canMove = true;
+  bool isAlert = false;
+  engine::Ref<engine::ui::Image> emotionSpriteRenderer;
+  engine::Ref<engine::SceneObject> throItemPrefab;
+
+  void SetEmotion(int index);
+  void ChargeAnimation(bool charge);
+  void Chase();
+  void TrailDust();
   // The guard's escalation with the score; a stand-in until the guard's escalation and dash
   // fill it.
-  void IncreaseStats(int /*score*/) {}
+  void IncreaseStats(int score);
+  // Switches off the unlocked arenas at a tag; a stand-in until the guard's escalation and
+  // dash fill it.
+  void DisableAllActiveAbilities();
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  static std::string_view ToString(TayaState state);
+
+ private:
+  void HandleGameState();
+  void HandleTayaState();
+  void HandleAnimation();
+  void HandleSpriteFlip();
+  void Guard();
+  void Recover();
+  void ReturnToProximity();
+  void Evict();
+  void MoveTo(engine::Vec3 target);
+  void StandStill();
+  void ChasePlayer();
+  void PickupCan();
+  engine::Routine PlaceCan();
+  void TouchPlayer();
+  void DeductTsinelas();
+  void RemoveAllTsinelasThrown();
+  void PlayerIsVulnerable();
+  engine::Routine AlertTaya();
+  engine::Routine EvictionMethod();
+  void PutPlayerBack();
+  void OnGameReset();
+  // Fires the unlocked abilities while chasing; a stand-in until the guard's escalation and
+  // dash fill it.
+  void TryUseAbility();
+  // Throws items after each award; a stand-in until the guard's escalation and dash fill it.
+  void ThrowObstacles();
+  // Whether the player is in ghost mode; false until the ghost ability lands with the arena
+  // abilities.
+  bool PlayerIsGhost() const;
+
+  Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/lowpass_value_changer.h"
 #include "game/objects/game_state_manager.h"
+#include "game/objects/taya_ai.h"
 #include "endless_fixture.h"
 
 using engine::LogLevel;
@@ -105,6 +106,8 @@ TEST_F(EndlessTest, DraggingTheMoveJoystickRunsThePlayer) {
 
 TEST_F(EndlessTest, TheWallsKeepThePlayerOnTheField) {
   engine::Input::Reset();
+  // Only the walls are under test: the guard would tag the player on the way.
+  h->FindFirst<game::TayaAI>()->SetEnabled(false);
   engine::Input::FeedKey(engine::KeyCode::LeftArrow, true);
   h.Advance(4.0);
   EXPECT_GT(h->FindObject("Player")->transform().position().x, -6.0f);

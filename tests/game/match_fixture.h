@@ -2,7 +2,7 @@
 // A small match scene built in code: the hub with its labels, banner, "Game Over" and result
 // panels and the camera noise, the safe zone, the
 // field boundary, the can on its spot, the score keeper with its labels and bar, the sound
-// player, a guard and a player with a body and a throw.
+// player, the guard with its post and circle, and a player with a body and a throw.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,15 @@
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/prefs/prefs.h"
+#include "engine/anim/animator.h"
 #include "engine/render/camera_noise.h"
+#include "engine/render/camera_target_group.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/testing/headless_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/objects/boundary_script.h"
@@ -43,6 +48,7 @@ struct MatchOptions {
   bool healthBeforeHub = false;  // the lives label starts before the hub
   bool secondHub = false;
   bool withCameraNoise = true;
+  bool withGuard = false;
 };
 
 class MatchFixture : public ::testing::Test {
@@ -115,9 +121,36 @@ class MatchFixture : public ::testing::Test {
                    w.CreateObject("Music Switch", canvas, true)->AddComponent<engine::ui::Image>(),
                    {nullptr, nullptr, nullptr, nullptr});
 
+    // The group that frames thrown slippers while the player is out.
+    w.CreateObject("Camera Group")->AddComponent<engine::CameraTargetGroup>();
+
+    // The guard stands beside the can's spot; its circle is 2 around the spot.
     auto* guard = w.CreateObject("Enemy");
-    guard->transform().SetPosition({0, 4, 0});
+    guard->transform().SetPosition({0, 4.5f, 0});
+    guard->AddComponent<engine::Body2D>();
+    guard->AddComponent<engine::SpriteRenderer>();
+    guard->AddComponent<engine::Animator>();
     auto* taya = guard->AddComponent<TayaAI>();
+    auto* post = w.CreateObject("Guard Position");
+    post->transform().SetPosition({0, 4.5f, 0});
+    auto* circleObject = w.CreateObject("Guard Circle");
+    circleObject->transform().SetPosition({0, 6, 0});
+    auto* circle = circleObject->AddComponent<engine::CircleCollider2D>();
+    circle->radius = 2.0f;
+    circle->isTrigger = true;
+    auto* face = w.CreateObject("Face", canvas, true)->AddComponent<engine::ui::Image>();
+    face->gameObject().SetActive(false);
+    taya->canObject = canObject;
+    taya->guardPosition = &post->transform();
+    taya->proximityCircle = circle;
+    taya->emotionSpriteRenderer = face;
+    for (const char* name : {"neutral", "angry", "furious", "surprised"}) {
+      auto sprite = std::make_shared<engine::Sprite>();
+      sprite->name = name;
+      taya->emotions.push_back(sprite);
+    }
+    // Only the guard's own tests let it act; elsewhere it stays out of the way.
+    if (!o.withGuard) taya->SetEnabled(false);
 
     auto* score = w.CreateObject("ScoreSystem")->AddComponent<ScoreSystem>();
     auto label = [&](const char* name) { return w.CreateObject(name, canvas, true)->AddComponent<engine::ui::Text>(); };
@@ -153,8 +186,18 @@ class MatchFixture : public ::testing::Test {
     auto* thrower = p->AddComponent<FlipThrow>();
     thrower->SetEnabled(false);
     score->_flipThrow = thrower;
-    // Switched off so it asks for no joystick; still the player's movement that is found.
-    p->AddComponent<PlayerMovement>()->SetEnabled(false);
+    taya->playerPosition = &p->transform();
+    auto* movement = p->AddComponent<PlayerMovement>();
+    if (o.withGuard) {
+      // The guard puts the player back and reads whether they can be tagged: the movement
+      // runs, on a joystick nobody touches.
+      p->AddComponent<engine::SpriteRenderer>();
+      p->AddComponent<engine::Animator>();
+      movement->activeJoystick = w.CreateObject("Move Joystick", canvas, true)->AddComponent<engine::ui::FixedJoystick>();
+    } else {
+      // Switched off so it asks for no joystick; still the player's movement that is found.
+      movement->SetEnabled(false);
+    }
   }
 
   void Load(MatchOptions o = {}) {

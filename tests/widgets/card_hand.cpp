@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/testing/headless_world.h"
 #include "engine/tween/tween.h"
 #include "tests/widgets/hand_fixture.h"
@@ -248,4 +249,26 @@ TEST(CardHandDemo, SevenFaceDownCardsArchOverTheBottomOfTheScreen) {
   }
   EXPECT_EQ(widgets::VisualCardsHandler::instance.Get(), h->FindFirst<widgets::VisualCardsHandler>());
   EXPECT_FALSE(h.log().Contains(engine::LogLevel::Error, ""));
+}
+
+TEST_F(CardHandTest, UpdateIndexOrdersTheVisualsLikeTheirSlots) {
+  BuildRow(4);
+  widgets::Card& card = *cards[0];
+  card.gameObject().parent()->SetSiblingIndex(2);
+  card.cardVisual->UpdateIndex(4);
+  EXPECT_EQ(card.cardVisual->gameObject().GetSiblingIndex(), 2);
+}
+
+TEST_F(CardHandTest, ACardWhoseVisualWasDestroyedStillTogglesQuietly) {
+  BuildRow(2);
+  widgets::Card& card = *cards[0];
+  engine::Log::Capture capture;
+  engine::Destroy(&card.cardVisual->gameObject());
+  Frame();
+  ASSERT_EQ(card.cardVisual, nullptr);
+  MouseTo(ScreenOf(card));
+  MouseButton(0, true);
+  MouseButton(0, false);
+  EXPECT_TRUE(card.selected);
+  EXPECT_FALSE(capture.Contains(engine::LogLevel::Error, ""));
 }
