@@ -29,14 +29,6 @@ bool SceneBefore(const Component* a, const Component* b) {
 }
 // Sweeping costs a pass over the list; wait until the holes are a fair share of it.
 bool WorthSweeping(const World::ComponentList& l) { return l.holes > 8 && l.holes * 4 > l.items.size(); }
-
-// A component is doomed once a destroy of it or of its object (or a parent) is due.
-bool IsDoomed(const Component& c) {
-  if (c.IsDestroyRequested()) return true;
-  for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
-    if (o->IsDestroyRequested()) return true;
-  return false;
-}
 }  // namespace
 
 void World::ComponentList::Insert(Component* c) {
@@ -318,7 +310,7 @@ void World::RunPendingStarts() {
       auto* c = dynamic_cast<Component*>(Object::Resolve(id));
       if (!c) continue;
       c->startQueued_ = false;
-      if (c->started_ || c->tornDown_ || IsDoomed(*c) || !c->IsActiveAndEnabled()) continue;
+      if (c->started_ || c->IsGoingAway() || !c->IsActiveAndEnabled()) continue;
       c->started_ = true;
       CallGuarded(c, "Start", [&] { c->Start(); });
     }
