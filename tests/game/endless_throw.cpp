@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "game/objects/game_state_manager.h"
+#include "game/objects/player_interaction.h"
 #include "game/objects/tsinelas_collision.h"
 
 using engine::LogLevel;
@@ -14,6 +15,21 @@ using engine::Vec2;
 using game::GameStateManager;
 
 namespace {
+
+int g_outs = 0;
+int g_ins = 0;
+struct CrossingCounter : engine::Component {
+  void Start() override {
+    GameStateManager::OnPlayerOutBounds.Subscribe(this, &CrossingCounter::Out);
+    GameStateManager::OnPlayerInsideBounds.Subscribe(this, &CrossingCounter::In);
+  }
+  void OnDestroy() override {
+    GameStateManager::OnPlayerOutBounds.Unsubscribe(this, &CrossingCounter::Out);
+    GameStateManager::OnPlayerInsideBounds.Unsubscribe(this, &CrossingCounter::In);
+  }
+  void Out() { ++g_outs; }
+  void In() { ++g_ins; }
+};
 
 class EndlessThrowTest : public game::testing::EndlessScene {
  protected:
@@ -70,6 +86,38 @@ TEST_F(EndlessThrowTest, ThreeThrowsEmptyTheHandAndTheLastRestStartsTheEviction)
   for (int i = 0; i < 600 && hub.GetState() != game::GameStateEnum::Eviction; ++i) h.Step(1);
   EXPECT_EQ(hub.GetState(), game::GameStateEnum::Eviction);
   EXPECT_EQ(DebugText(), "State: Eviction   Tsinelas: 0");
+  EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
+
+TEST_F(EndlessThrowTest, ThePickUpAreaDoesNotDoubleASafeZoneCrossing) {
+  g_outs = g_ins = 0;
+  h->CreateObject("Counter")->AddComponent<CrossingCounter>();
+  h.Step(1);
+  engine::SceneObject* player = h->FindObject("Player");
+  const engine::Vec3 home = player->transform().position();
+  player->transform().SetPosition({0, 0, 0});
+  h.Step(3);
+  EXPECT_EQ(g_outs, 1);
+  player->transform().SetPosition(home);
+  h.Step(3);
+  EXPECT_EQ(g_ins, 1);
+  EXPECT_EQ(g_outs, 1);
+}
+
+TEST_F(EndlessThrowTest, WalkingOverARecoverableSlipperPutsItBackInHand) {
+  GameStateManager& hub = *GameStateManager::instance;
+  PullAndRelease(120.0f);
+  h.Advance(3.0);
+  ASSERT_EQ(Slippers(), 1u);
+  EXPECT_EQ(hub.GetTsinelasCount(), 2);
+  game::TsinelasCollision* t = h->FindFirst<game::TsinelasCollision>();
+  ASSERT_TRUE(t->isRecoverable);
+  h->FindObject("Player")->transform().SetPosition(t->transform().position());
+  h.Step(3);
+  EXPECT_EQ(Slippers(), 0u);
+  EXPECT_EQ(hub.GetTsinelasCount(), 3);
+  EXPECT_TRUE(h->FindFirst<game::PlayerInteraction>()->isTsinelasRecovered);
+  EXPECT_EQ(Find("Canvas/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "3/3");
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 

@@ -107,7 +107,7 @@ TEST_F(FlipThrowTest, ADragOpensThePanelAndAReleaseThrowsUpTheFieldThenLocksInpu
   ASSERT_EQ(Slippers().size(), 1u);
   EXPECT_EQ(hub->GetTsinelasCount(), 2);
   EXPECT_EQ(hub->selectedTsinelasObject, Slippers()[0]);
-  EXPECT_FLOAT_EQ(can->GetComponent<game::LataScript>()->accuracyPercentage, value);
+  EXPECT_FLOAT_EQ(can->GetComponent<game::LataScript>()->GetAccuracyPercentage(), value);
   const Vec2 v = VelocityOf(Slippers()[0]);
   EXPECT_GT(v.y, 0.0f);
   EXPECT_EQ(audio->Starts("whistle").size(), 1u);

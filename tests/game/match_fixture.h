@@ -17,6 +17,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/anim/animator.h"
 #include "engine/render/camera_noise.h"
+#include "engine/render/camera_target_group.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/testing/headless_world.h"
@@ -119,6 +120,9 @@ class MatchFixture : public ::testing::Test {
     AddSoundPlayer(w, w.CreateObject("SFX Switch", canvas, true)->AddComponent<engine::ui::Image>(),
                    w.CreateObject("Music Switch", canvas, true)->AddComponent<engine::ui::Image>(),
                    {nullptr, nullptr, nullptr, nullptr});
+
+    // The group that frames thrown slippers while the player is out.
+    w.CreateObject("Camera Group")->AddComponent<engine::CameraTargetGroup>();
 
     // The guard stands beside the can's spot; its circle is 2 around the spot.
     auto* guard = w.CreateObject("Enemy");

@@ -52,7 +52,6 @@ class ThrowFixture : public MatchFixture {
   static void BuildThrow(engine::World& w, const MatchOptions& o) {
     BuildMatch(w, o);
     engine::SceneObject* canvas = w.FindObject("Canvas");
-    w.CreateObject("Camera")->AddComponent<engine::CameraTargetGroup>();
 
     auto* stickObject = w.CreateObject("Throw Joystick", canvas, true);
     auto* s = stickObject->AddComponent<ThrowStick>();
