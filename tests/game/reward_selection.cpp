@@ -115,10 +115,6 @@ TEST_F(RewardDrawTest, NormalisingScalesTheWeightsToAHundredAndLeavesAZeroSumAlo
 
 // ---- A selection in a match ----
 
-struct RewardOptions {
-  std::vector<CardProbabilityEntry> entries;
-};
-
 class RewardSelectionTest : public game::testing::MatchFixture {
  protected:
   engine::HeadlessAudioDevice* device = nullptr;
