@@ -1,4 +1,5 @@
-// Image files through SDL_image (decoding needs no window) and stb_image_write (PNG out).
+// Image files through SDL_image, which decodes without a window. Installed at program start
+// as the decoder behind LoadImageFile.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -7,22 +8,11 @@
 
 #include "engine/render/image.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#endif
-#include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace engine {
 
-std::optional<Image> LoadImageFile(const std::filesystem::path& file, std::string* error) {
+namespace {
+
+std::optional<Image> DecodeImageFile(const std::filesystem::path& file, std::string* error) {
   SDL_Surface* raw = IMG_Load(file.string().c_str());
   if (!raw) {
     if (error) *error = file.string() + ": " + IMG_GetError();
@@ -45,16 +35,11 @@ std::optional<Image> LoadImageFile(const std::filesystem::path& file, std::strin
   return img;
 }
 
-bool WritePng(const std::filesystem::path& file, const Image& image, std::string* error) {
-  if (image.IsEmpty() || image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
-    if (error) *error = "no pixels to write";
-    return false;
-  }
-  if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-    if (error) *error = file.string() + ": could not be written";
-    return false;
-  }
+const bool kInstalled = [] {
+  InstallImageDecoder(&DecodeImageFile);
   return true;
-}
+}();
+
+}  // namespace
 
 }  // namespace engine

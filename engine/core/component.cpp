@@ -26,6 +26,13 @@ void Component::SetEnabled(bool on) {
   if (object_) object_->world().OnEnabledChanged(*this);
 }
 
+bool Component::IsGoingAway() const {
+  if (tornDown_ || destroyRequested_) return true;
+  for (const SceneObject* o = object_; o != nullptr; o = o->parent())
+    if (o->IsDestroyRequested() || o->IsTornDown()) return true;
+  return false;
+}
+
 bool Component::IsActiveAndEnabled() const {
   return object_ && enabled_ && !tornDown_ && !object_->IsTemplate() && object_->IsActiveInTree();
 }

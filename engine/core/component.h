@@ -87,6 +87,9 @@ class Component : public Object {
   bool IsStarted() const { return started_; }
   bool IsDestroyRequested() const { return destroyRequested_; }
   bool IsTornDown() const { return tornDown_; }
+  // Going away at the end of this frame, or gone: torn down, or a destroy of it, its object
+  // or one of its parents is due.
+  bool IsGoingAway() const;
   uint64_t CreationIndex() const { return creationIndex_; }
 
  protected:

@@ -18,14 +18,6 @@ std::vector<std::function<void(World&)>>& Installers() {
 }
 constexpr double kTimeEpsilon = 1e-9;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
-
-// A component is doomed once a destroy of it or of its object (or a parent) is due.
-bool IsDoomed(const Component& c) {
-  if (c.IsDestroyRequested()) return true;
-  for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
-    if (o->IsDestroyRequested()) return true;
-  return false;
-}
 }  // namespace
 
 World::World() {
@@ -173,7 +165,7 @@ void World::RunPendingStarts() {
       auto* c = dynamic_cast<Component*>(Object::Resolve(id));
       if (!c) continue;
       c->startQueued_ = false;
-      if (c->started_ || c->tornDown_ || IsDoomed(*c) || !c->IsActiveAndEnabled()) continue;
+      if (c->started_ || c->IsGoingAway() || !c->IsActiveAndEnabled()) continue;
       c->started_ = true;
       CallGuarded(c, "Start", [&] { c->Start(); });
     }

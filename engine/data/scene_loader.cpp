@@ -528,7 +528,7 @@ bool SceneLoader::BuildScene(World& world, const std::string& name, std::string&
   if (!Project::Ready(&why)) return fail(why);
   json scene;
   JsonFileStatus st = ReadJsonFile(file, scene, why);
-  if (st == JsonFileStatus::Missing) return fail(file + ": no such scene (" + why + ")");
+  if (st == JsonFileStatus::Missing) return fail(text::Excerpt(file, 200) + ": no such scene (" + why + ")");
   if (st == JsonFileStatus::Bad) return fail(file + ": " + why);
 
   World::LoadingScope loading(world);

@@ -8,13 +8,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/box2d_glue.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
 
-namespace {
+using physics_glue::IsFinite;
 
-bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+namespace {
 
 constexpr uint32_t kWarnInput = 1u << 8;
 

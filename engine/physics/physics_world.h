@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -71,10 +72,18 @@ class PhysicsWorld {
 
  private:
   struct PairKey {
-    Collider2D* a;
+    Collider2D* a;  // the lower address of the two
     Collider2D* b;
     bool trigger;
     bool operator==(const PairKey&) const = default;
+  };
+  // A Box2D contact as one of our pairs: its key, its fixtures in key order, and whether
+  // Box2D had them the other way round.
+  struct ContactSides {
+    PairKey key;
+    bool swapped;
+    b2Fixture* fixtureA;
+    b2Fixture* fixtureB;
   };
   struct PairKeyHash {
     size_t operator()(const PairKey& k) const;
@@ -120,6 +129,8 @@ class PhysicsWorld {
     PhysicsWorld& w_;
   };
 
+  // None for a contact of a collider with itself or with a fixture that is not ours.
+  static std::optional<ContactSides> SidesOf(b2Contact* contact);
   void OnTeardown(Object& o);
   void TearDownBody(Body2D& body);
   void OnBegin(b2Contact* contact);

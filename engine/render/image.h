@@ -1,9 +1,11 @@
 #pragma once
 // Pixels in memory, and reading and writing image files. Decoding needs no window or GL
-// context, so headless runs know every sprite's size. (The codecs live in the backend.)
+// context, so headless runs know every sprite's size. The decoder is the backend's, installed
+// at start-up; PNG writing needs no library of the backend.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +27,10 @@ struct Image {
   }
 };
 
-// Reads a PNG (or another format the image library knows). On failure returns nothing and
+using ImageDecoder = std::function<std::optional<Image>(const std::filesystem::path&, std::string* error)>;
+void InstallImageDecoder(ImageDecoder decoder);
+
+// Reads a PNG (or another format the installed decoder knows). On failure returns nothing and
 // says why in `error`.
 std::optional<Image> LoadImageFile(const std::filesystem::path& file, std::string* error = nullptr);
 // Writes a PNG; false with the reason in `error` on failure.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,9 @@ namespace {
 class AppRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          (std::string("dravolen_app_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The process id keeps runs of the same test from other build folders out of each other's way.
+    dir = fs::temp_directory_path() / ("dravolen_app_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -1,6 +1,7 @@
 // Sprites from PNG files: size, pivot, side file, cache, and what a bad file says.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ class SpriteFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     root = fs::temp_directory_path() /
-           ("dravolen_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("dravolen_sprites_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root / "sprites");
     saved = Assets::Root();

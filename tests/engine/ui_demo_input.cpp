@@ -10,7 +10,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_demo_readout.h"
+#include "demo/ui_demo_readout.h"
 #include "tests/engine/ui_fixture.h"
 
 using namespace uitest;
@@ -68,7 +68,7 @@ TEST_F(DemoInputTest, FieldsTakeTextAndTheNameShowsInTheStatus) {
 TEST_F(DemoInputTest, BothSticksAtOnceAndTheMaskedImageDrawsThroughTheStencil) {
   auto* aim = Find<engine::ui::FixedJoystick>("Aim Stick");
   auto* move = Find<engine::ui::DynamicJoystick>("Move Stick");
-  auto* readout = world.FindObject("Input Canvas")->GetComponent<engine::ui::UiDemoReadout>();
+  auto* readout = world.FindObject("Input Canvas")->GetComponent<demo::UiDemoReadout>();
   Vec2 aimAt = CentreOf("Aim Stick"), moveAt = CentreOf("Move Stick");
   Down(aimAt, 0);
   EXPECT_EQ(Status(), "Aim stick held");

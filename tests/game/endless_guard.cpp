@@ -31,6 +31,7 @@ TEST_F(EndlessGuard, APlayerWhoWalksOutAndStandsStillIsTaggedAndLosesALife) {
   EXPECT_NEAR(player->transform().position().y, home.y, 0.05f);
   EXPECT_EQ(h->FindFirst<game::TayaAI>()->currentState, game::TayaAI::TayaState::Guard);
   h.Step(2);
+  EXPECT_EQ(Find("Canvas/HUD/Guard State")->GetComponent<engine::ui::Text>()->text, "State: Guard");
   EXPECT_EQ(GameStateManager::instance->GetState(), game::GameStateEnum::Throwing);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }

@@ -312,6 +312,37 @@ TEST_F(EvictionTest, TheEvictionTimelines) {
   }
 }
 
+TEST_F(GuardTest, APlayerLeavingDuringAFetchIsChasedOnlyOnceTheGuardGuardsAgain) {
+  can->transform().SetPosition({3, 3, 0});
+  lata->isPlaced = false;
+  lata->canPickUp = true;
+  h.Step(2);
+  ASSERT_EQ(taya->currentState, TayaState::Recover);
+  LeaveSafeZone();
+  h.Advance(0.5);
+  EXPECT_FALSE(taya->isAlert);  // busy with the can: no alert yet
+  EXPECT_NE(taya->currentState, TayaState::Chase);
+  ASSERT_TRUE(RunUntil([&] { return taya->currentState == TayaState::Guard; }, 5.0));
+  h.Step(1);
+  EXPECT_TRUE(taya->isAlert);  // the first frame back on guard with the player still out
+  h.Advance(0.26);
+  EXPECT_EQ(taya->currentState, TayaState::Chase);
+}
+
+TEST_F(GuardTest, TheWalkRaisesDustAtTheGuardsFeet) {
+  auto* dust = h->CreateObject("Dust Template");
+  dust->SetActive(false);
+  taya->trailDust = dust;
+  PlaceGuard({1, 2, 0});
+  taya->TrailDust();
+  std::vector<engine::SceneObject*> puffs;
+  for (engine::SceneObject* o : h->AllObjects())
+    if (o != dust && o->name().rfind("Dust Template", 0) == 0) puffs.push_back(o);
+  ASSERT_EQ(puffs.size(), 1u);
+  EXPECT_EQ(puffs[0]->transform().position(), (engine::Vec3{1, 2, 0}));
+  EXPECT_NEAR(puffs[0]->transform().eulerAngles().z, 45.0f, 1e-3f);
+}
+
 TEST_F(GuardTest, AGameResetSetsTheWalkingSpeedToFour) {
   taya->moveSpeed = 6.5f;
   hub->InvokeGameReset();

@@ -1,11 +1,14 @@
-#include "engine/ui/ui_demo_readout.h"
+#include "demo/ui_demo_readout.h"
 
-#include "engine/data/register.h"
 #include "engine/core/text.h"
+#include "engine/data/register.h"
 #include "engine/display/display.h"
 #include "engine/ui/joystick.h"
 
-namespace engine::ui {
+namespace demo {
+
+using namespace engine;
+using namespace engine::ui;
 
 std::string UiDemoReadout::Line() const {
   Vec2 move = moveStick ? moveStick->Direction() : Vec2{};
@@ -26,4 +29,4 @@ ENGINE_REGISTER(UiDemoReadout) {
       .Field("color", &UiDemoReadout::color);
 }
 
-}  // namespace engine::ui
+}  // namespace demo

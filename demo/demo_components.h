@@ -5,15 +5,13 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "engine/data/listeners.h"
 #include "engine/core/object.h"
+#include "engine/data/listeners.h"
 
-namespace engine {
-
-class Transform;
+namespace demo {
 
 // Turns its object about z.
-class DemoSpinner : public Component {
+class DemoSpinner : public engine::Component {
  public:
   static constexpr std::string_view kTypeName = "DemoSpinner";
   float degreesPerSecond = 90.0f;
@@ -21,11 +19,11 @@ class DemoSpinner : public Component {
 };
 
 // After `delay` seconds of game time, tells its listeners once.
-class DemoTimer : public Component {
+class DemoTimer : public engine::Component {
  public:
   static constexpr std::string_view kTypeName = "DemoTimer";
   float delay = 0.5f;
-  Listeners<> onElapsed;
+  engine::Listeners<> onElapsed;
   void Update() override;
   bool IsElapsed() const { return isElapsed_; }
 
@@ -35,12 +33,12 @@ class DemoTimer : public Component {
 };
 
 // Counts calls to Add and logs the total.
-class DemoCounter : public Component {
+class DemoCounter : public engine::Component {
  public:
   static constexpr std::string_view kTypeName = "DemoCounter";
   int count = 0;
-  Ref<DemoSpinner> spinner;  // sped up by every Add
+  engine::Ref<DemoSpinner> spinner;  // sped up by every Add
   void Add(int amount);
 };
 
-}  // namespace engine
+}  // namespace demo

@@ -11,20 +11,22 @@
 #include "engine/ui/gui.h"
 
 namespace engine::ui {
-
 class Joystick;
+}  // namespace demo
 
-class UiDemoReadout : public Component, public IGuiDrawer {
+namespace demo {
+
+class UiDemoReadout : public engine::Component, public engine::ui::IGuiDrawer {
  public:
   static constexpr std::string_view kTypeName = "UiDemoReadout";
 
-  Ref<Joystick> moveStick;
-  Ref<Joystick> aimStick;
-  Color color = Color::Black();
+  engine::Ref<engine::ui::Joystick> moveStick;
+  engine::Ref<engine::ui::Joystick> aimStick;
+  engine::Color color = engine::Color::Black();
 
   // "Move 0.00, 0.00   Aim 0.00, 0.00" (a missing stick reads 0).
   std::string Line() const;
   void OnGui() override;
 };
 
-}  // namespace engine::ui
+}  // namespace demo

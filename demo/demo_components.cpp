@@ -1,13 +1,18 @@
-#include "engine/data/demo_components.h"
+#include "demo/demo_components.h"
 
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/data/register.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/data/register.h"
 
-namespace engine {
+namespace demo {
+
+using engine::Log;
+using engine::RegisterComponent;
+using engine::Time;
+using engine::Vec3;
 
 void DemoSpinner::Update() {
   Vec3 e = transform().localEulerAngles();
@@ -38,4 +43,4 @@ ENGINE_REGISTER(DemoComponents) {
       .Method("Add", &DemoCounter::Add);
 }
 
-}  // namespace engine
+}  // namespace demo
