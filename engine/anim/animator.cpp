@@ -232,8 +232,9 @@ ENGINE_REGISTER(Animator) {
   World::AddInstaller([](World& w) {
     w.AddPhaseHook(
         FramePhase::AfterUpdate,
-        [&w] {
-          for (Animator* a : w.FindAll<Animator>()) {
+        [&w, animators = std::vector<Animator*>()]() mutable {
+          w.FindAllInto(animators);
+          for (Animator* a : animators) {
             if (!a->IsActiveAndEnabled()) continue;
             Ref<Animator> keep(a);
             CallGuarded(a, "Animate", [&] { a->Advance(Time::deltaTime()); });

@@ -14,6 +14,8 @@
 #include "engine/data/project.h"
 #include "engine/display/display.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/image_prefetch.h"
+#include "engine/render/texture.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -82,8 +84,15 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     std::string scene = !o.scene.empty() ? o.scene : Project::Current().firstScene();
     if (scene.empty()) scene = setup.firstScene;
     if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
+    // A window will draw every picture of the scene: decode them on other threads while
+    // this one reads and builds the scene.
+    if (!o.headless) ImagePrefetch::Start(ImagePrefetch::SceneImages(Assets::Root(), scene));
+    // Nothing headless ever reads a picture's pixels; a file's are read again if asked for.
+    Texture::SetPixelsOnDemand(o.headless);
+    bool isLoaded = world.LoadSceneNow(scene);
+    ImagePrefetch::Clear();
     // The loader has logged why; a game that cannot show its first scene has nothing to run.
-    if (!world.LoadSceneNow(scene)) return Fail(1, "the first scene '" + scene + "' could not be loaded");
+    if (!isLoaded) return Fail(1, "the first scene '" + scene + "' could not be loaded");
 
     bool isShotWritten = false;
     const bool fixedSteps = o.headless || !o.screenshotPath.empty();

@@ -1,5 +1,6 @@
 #include "engine/audio/audio_system.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -22,7 +23,8 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::AdvanceDevice() { Audio::Device().Advance(Time::unscaledDeltaTime()); }
 
 void AudioSystem::SyncSources() {
-  for (AudioSource* s : world_.FindAll<AudioSource>()) s->SyncVoices();
+  world_.FindAllInto(sources_);
+  for (AudioSource* s : sources_) s->SyncVoices();
 }
 
 void AudioSystem::SyncBusFilters() {
@@ -31,18 +33,24 @@ void AudioSystem::SyncBusFilters() {
     sentCutoffs_.clear();  // a new device starts with every bus unfiltered
     deviceSerial_ = serial;
   }
-  std::map<std::string, float> wanted;
-  for (AudioLowPassFilter* f : world_.FindAll<AudioLowPassFilter>())
-    if (f->enabled() && !f->IsTornDown()) wanted.emplace(f->bus, f->cutoffFrequency);  // first found wins
+  // A handful of buses: flat lists, kept between frames so a steady frame allocates nothing.
+  auto find = [](std::vector<std::pair<std::string, float>>& list, const std::string& bus) {
+    return std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.first == bus; });
+  };
+  wanted_.clear();
+  world_.ForEachFound<AudioLowPassFilter>([&](const AudioLowPassFilter& f) {
+    if (f.enabled() && !f.IsTornDown() && find(wanted_, f.bus) == wanted_.end())
+      wanted_.emplace_back(f.bus, f.cutoffFrequency);  // first found wins
+  });
 
   AudioDevice& device = Audio::Device();
   for (const auto& [bus, cutoff] : sentCutoffs_)
-    if (!wanted.contains(bus)) device.SetBusLowPass(bus, std::nullopt);
-  for (const auto& [bus, cutoff] : wanted) {
-    auto it = sentCutoffs_.find(bus);
+    if (find(wanted_, bus) == wanted_.end()) device.SetBusLowPass(bus, std::nullopt);
+  for (const auto& [bus, cutoff] : wanted_) {
+    auto it = find(sentCutoffs_, bus);
     if (it == sentCutoffs_.end() || it->second != cutoff) device.SetBusLowPass(bus, cutoff);
   }
-  sentCutoffs_ = std::move(wanted);
+  sentCutoffs_.swap(wanted_);
 }
 
 namespace {

@@ -4,12 +4,14 @@
 // components. Installed into every World by the audio module.
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 class World;
+class AudioSource;
 
 class AudioSystem {
  public:
@@ -27,7 +29,9 @@ class AudioSystem {
 
  private:
   World& world_;
-  std::map<std::string, float> sentCutoffs_;  // buses this world filters, as sent
+  std::vector<std::pair<std::string, float>> sentCutoffs_;  // buses this world filters, as sent
+  std::vector<std::pair<std::string, float>> wanted_;
+  std::vector<AudioSource*> sources_;
   uint64_t deviceSerial_ = 0;
 };
 

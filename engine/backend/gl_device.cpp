@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/render/image_prefetch.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -48,7 +50,8 @@ void main() {
 
 // Textures hold premultiplied colour; the effects work on straight colour and the result
 // goes out premultiplied again. Every effect at its neutral value leaves the texel as is.
-const char* kSpriteFragment = R"(#version 300 es
+// What both sprite fragment shaders begin with.
+const char* kSpriteFragmentHead = R"(#version 300 es
 precision highp float;
 uniform sampler2D uTex[8];
 in vec2 vUv;
@@ -74,6 +77,9 @@ vec4 Sample(vec2 uv) {
     default: return texture(uTex[7], uv);
   }
 }
+)";
+
+const char* kSpriteFragment = R"(
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 float Hash(vec2 p) {
   p = fract(p * vec2(123.34, 456.21));
@@ -120,6 +126,26 @@ void main() {
   oColor = vec4(premul, alpha);
 }
 )";
+
+// The plain variant: the same result as the effects shader with every effect at its
+// neutral value, for quads that set none (most of the screen), at a fraction of the cost.
+const char* kPlainFragment = R"(
+void main() {
+  vec4 t = Sample(vUv);
+  float a = t.a;
+  vec3 rgb = (a > 0.0 ? t.rgb / a : vec3(0.0)) * vColor.rgb;
+  a *= vColor.a;
+  if (a <= 0.002) discard;
+  oColor = vec4(rgb * a, a);
+}
+)";
+
+// True when every effect a quad carries is at its neutral value (stencil aside).
+bool IsPlain(const SpriteEffectProperties& fx) {
+  return fx.hsvSaturation == 1.0f && fx.hsvBright == 1.0f && fx.outlineAlpha <= 0.0f && fx.fadeAmount <= 0.0f &&
+         fx.ghostBlend <= 0.0f && fx.negativeAmount <= 0.0f && !(fx.shineLocation > 0.0f && fx.shineLocation < 1.0f) &&
+         fx.rotation.x == 0.0f && fx.rotation.y == 0.0f;
+}
 
 const char* kPostVertex = R"(#version 300 es
 out vec2 vUv;
@@ -228,16 +254,22 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::function<PixelSize()> drawableSi
 }
 
 bool GlDevice::Init(std::string* error) {
-  spriteProgram_ = Link(kSpriteVertex, kSpriteFragment, error);
+  spriteProgram_ = Link(kSpriteVertex, (std::string(kSpriteFragmentHead) + kSpriteFragment).c_str(), error);
   if (!spriteProgram_) return false;
+  plainProgram_ = Link(kSpriteVertex, (std::string(kSpriteFragmentHead) + kPlainFragment).c_str(), error);
+  if (!plainProgram_) return false;
   postProgram_ = Link(kPostVertex, kPostFragment, error);
   if (!postProgram_) return false;
   uView_ = glGetUniformLocation(spriteProgram_, "uView");
-  glUseProgram(spriteProgram_);
-  for (int i = 0; i < kTextureSlots; ++i) {
-    std::string name = "uTex[" + std::to_string(i) + "]";
-    glUniform1i(glGetUniformLocation(spriteProgram_, name.c_str()), i);
+  uViewPlain_ = glGetUniformLocation(plainProgram_, "uView");
+  for (uint32_t program : {spriteProgram_, plainProgram_}) {
+    glUseProgram(program);
+    for (int i = 0; i < kTextureSlots; ++i) {
+      std::string name = "uTex[" + std::to_string(i) + "]";
+      glUniform1i(glGetUniformLocation(program, name.c_str()), i);
+    }
   }
+  batchProgram_ = spriteProgram_;
   uScene_ = glGetUniformLocation(postProgram_, "uScene");
   uVignette_ = glGetUniformLocation(postProgram_, "uVignette");
   uVignetteColor_ = glGetUniformLocation(postProgram_, "uVignetteColor");
@@ -287,6 +319,7 @@ GlDevice::~GlDevice() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (spriteProgram_) glDeleteProgram(spriteProgram_);
+  if (plainProgram_) glDeleteProgram(plainProgram_);
   if (postProgram_) glDeleteProgram(postProgram_);
 }
 
@@ -300,31 +333,56 @@ void GlDevice::FreeReleasedTextures() {
 }
 
 GlDevice::TextureInfo GlDevice::TextureFor(const Texture* t) {
-  if (!t || t->image().IsEmpty()) return white_;
+  if (!t || t->width() <= 0 || t->height() <= 0) return white_;
   if (auto it = textures_.find(t->id()); it != textures_.end()) return it->second;
-  // Premultiplied, so filtering never bleeds the colour of transparent texels.
   const Image& img = t->image();
-  std::vector<uint8_t> px(img.rgba.size());
-  for (size_t i = 0; i + 3 < px.size(); i += 4) {
-    unsigned a = img.rgba[i + 3];
-    px[i] = static_cast<uint8_t>((img.rgba[i] * a + 127) / 255);
-    px[i + 1] = static_cast<uint8_t>((img.rgba[i + 1] * a + 127) / 255);
-    px[i + 2] = static_cast<uint8_t>((img.rgba[i + 2] * a + 127) / 255);
-    px[i + 3] = static_cast<uint8_t>(a);
+  if (img.IsEmpty()) return white_;
+  // Premultiplied, so filtering never bleeds the colour of transparent texels. Pictures
+  // decoded ahead come premultiplied already.
+  const uint8_t* pixels = img.rgba.data();
+  std::vector<uint8_t> px;
+  if (!t->isPremultiplied()) {
+    Image copy = img;
+    PremultiplyAlpha(copy);
+    px = std::move(copy.rgba);
+    pixels = px.data();
   }
   TextureInfo info{0, img.width, img.height};
   glGenTextures(1, &info.name);
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, info.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  // No mipmaps until the texture is first drawn at less than half its size (see
+  // EnsureMipmaps): most pictures never are, and making them costs more than the upload.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   textures_[t->id()] = info;
+  t->ReleasePixels();  // the device's copy is the one drawn from now on
   return info;
+}
+
+void GlDevice::EnsureMipmaps(const SpriteDraw& s, TextureInfo& tex) {
+  if (tex.hasMipmaps || s.texture == nullptr || tex.name == white_.name) return;
+  // On-screen pixels of the quad's edges against the texels they show.
+  auto screen = [&](Vec2 a, Vec2 b) {
+    Vec2 d = b - a;
+    return std::sqrt(d.x * d.x * viewScale_.x * viewScale_.x + d.y * d.y * viewScale_.y * viewScale_.y);
+  };
+  float texelsU = std::fabs(s.uvUpperRight.x - s.uvLowerLeft.x) * static_cast<float>(tex.width);
+  float texelsV = std::fabs(s.uvUpperRight.y - s.uvLowerLeft.y) * static_cast<float>(tex.height);
+  const float kMuchSmaller = 0.5f - 1e-3f;
+  bool smaller = screen(s.corners[0], s.corners[1]) < texelsU * kMuchSmaller ||
+                 screen(s.corners[0], s.corners[3]) < texelsV * kMuchSmaller;
+  if (!smaller) return;
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, tex.name);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  tex.hasMipmaps = true;
+  if (auto it = textures_.find(s.texture->id()); it != textures_.end()) it->second.hasMipmaps = true;
 }
 
 int GlDevice::SlotFor(const TextureInfo& t) {
@@ -360,13 +418,18 @@ void GlDevice::EnsureTarget(PixelSize size) {
   fboSize_ = size;
 }
 
+void GlDevice::PrepareFrame(const PostEffect& effect) { isDirectFrame_ = effect.IsNeutral(); }
+
 void GlDevice::BeginFrame(Color clear) {
   FreeReleasedTextures();
   frameSize_ = Size();
   if (frameSize_.width <= 0 || frameSize_.height <= 0) frameSize_ = {1, 1};
   drawCalls_ = 0;
-  EnsureTarget(frameSize_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  // A neutral post effect would only copy the world layer: draw it on the window itself.
+  directFrame_ = isDirectFrame_;
+  isDirectFrame_ = false;  // each frame is told afresh
+  if (!directFrame_) EnsureTarget(frameSize_);
+  glBindFramebuffer(GL_FRAMEBUFFER, directFrame_ ? 0 : fbo_);
   glViewport(0, 0, frameSize_.width, frameSize_.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -390,8 +453,18 @@ void GlDevice::SetView(const ViewRect& v) {
   FlushBatch();
   float w = v.right - v.left, h = v.top - v.bottom;
   float sx = w != 0.0f ? 2.0f / w : 0.0f, sy = h != 0.0f ? 2.0f / h : 0.0f;
+  viewScale_ = {sx * 0.5f * static_cast<float>(frameSize_.width), sy * 0.5f * static_cast<float>(frameSize_.height)};
+  glUseProgram(plainProgram_);
+  glUniform4f(uViewPlain_, sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
   glUseProgram(spriteProgram_);
   glUniform4f(uView_, sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
+}
+
+void GlDevice::UseProgramFor(const SpriteEffectProperties& fx) {
+  uint32_t program = IsPlain(fx) ? plainProgram_ : spriteProgram_;
+  if (program == batchProgram_) return;
+  FlushBatch();
+  batchProgram_ = program;
 }
 
 void GlDevice::UseStencil(const StencilState& s) {
@@ -416,6 +489,7 @@ void GlDevice::FlushBatch() {
     return;
   }
   size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
+  glUseProgram(batchProgram_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
@@ -455,7 +529,9 @@ void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color,
 void GlDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
   for (const SpriteDraw& s : sprites) {
     UseStencil({s.effects.stencilComp, s.stencilRef, s.stencilWrite, s.colorWrite});
+    UseProgramFor(s.effects);
     TextureInfo tex = TextureFor(s.texture);
+    EnsureMipmaps(s, tex);
     int slot = SlotFor(tex);
     const Vec2 uv[4] = {s.uvLowerLeft, {s.uvUpperRight.x, s.uvLowerLeft.y}, s.uvUpperRight,
                         {s.uvLowerLeft.x, s.uvUpperRight.y}};
@@ -466,8 +542,9 @@ void GlDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
 void GlDevice::DrawLine(const LineDraw& line) {
   if (line.points.size() < 2) return;
   UseStencil(StencilState{});
-  int slot = SlotFor(white_);
   const SpriteEffectProperties neutral;
+  UseProgramFor(neutral);
+  int slot = SlotFor(white_);
   const Vec2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
   float half = line.width * 0.5f;
   size_t n = line.points.size();
@@ -488,6 +565,11 @@ void GlDevice::ApplyPostEffect(const PostEffect& e) {
   if (!inWorld_) return;
   FlushBatch();
   inWorld_ = false;
+  if (directFrame_) {
+    // The world is on the window already (the frame was told its effect is neutral).
+    slotCount_ = 0;
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, frameSize_.width, frameSize_.height);
   glDisable(GL_BLEND);

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL ES 3.0 drawing device. The world layer is drawn into an offscreen target,
-// then composited onto the window with the post effect; screen-space drawing goes straight
-// onto the window over it. Make it while the context is current, and drop it before the
+// then composited onto the window with the post effect (or, when the frame's effect is
+// neutral, straight onto the window); screen-space drawing goes straight onto the window
+// over it. Quads that set no effect draw with a plain variant of the effects shader. Make it while the context is current, and drop it before the
 // context goes.
 //
 // Quads are batched: one draw call per run of quads sharing a stencil state and using at
@@ -25,6 +26,7 @@ class GlDevice : public RenderDevice {
   ~GlDevice() override;
 
   PixelSize Size() const override { return drawableSize_(); }
+  void PrepareFrame(const PostEffect& effect) override;
   void BeginFrame(Color clear) override;
   void SetView(const ViewRect& view) override;
   void DrawSprites(std::span<const SpriteDraw> sprites) override;
@@ -50,12 +52,17 @@ class GlDevice : public RenderDevice {
   struct TextureInfo {
     uint32_t name = 0;
     int width = 1, height = 1;
+    bool hasMipmaps = false;
   };
   bool Init(std::string* error);
   TextureInfo TextureFor(const Texture* t);
   // The batch's slot for a texture, flushing first when the slots are full.
   int SlotFor(const TextureInfo& t);
   void UseStencil(const StencilState& s);
+  // Makes a texture's mipmaps the first time it is drawn at less than half its size.
+  void EnsureMipmaps(const SpriteDraw& s, TextureInfo& tex);
+  // The effects shader or its plain variant, flushing the batch when it changes.
+  void UseProgramFor(const SpriteEffectProperties& fx);
   void EnsureTarget(PixelSize size);
   void FlushBatch();
   void PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
@@ -63,8 +70,9 @@ class GlDevice : public RenderDevice {
   void FreeReleasedTextures();
 
   std::function<PixelSize()> drawableSize_;
-  uint32_t spriteProgram_ = 0, postProgram_ = 0;
-  int uView_ = -1;
+  uint32_t spriteProgram_ = 0, plainProgram_ = 0, postProgram_ = 0;
+  uint32_t batchProgram_ = 0;  // the program the batched quads draw with
+  int uView_ = -1, uViewPlain_ = -1;
   int uScene_ = -1, uVignette_ = -1, uVignetteColor_ = -1, uSaturation_ = -1, uTint_ = -1;
   uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
   size_t iboQuads_ = 0;
@@ -72,7 +80,10 @@ class GlDevice : public RenderDevice {
   uint32_t fbo_ = 0, fboColor_ = 0, fboDepthStencil_ = 0;
   PixelSize fboSize_;
   PixelSize frameSize_;
+  Vec2 viewScale_{1.0f, 1.0f};  // screen pixels per view unit, across and up
   bool inWorld_ = false;
+  bool isDirectFrame_ = false;  // told for the coming frame
+  bool directFrame_ = false;    // this frame draws its world straight onto the window
   std::unordered_map<uint64_t, TextureInfo> textures_;
   std::vector<float> vertices_;
   uint32_t slots_[kTextureSlots] = {};

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/render/image.h"
 
@@ -13,6 +14,9 @@ namespace engine {
 namespace {
 
 std::optional<Image> DecodeImageFile(const std::filesystem::path& file, std::string* error) {
+  // Once, before any thread decodes: the library's own set-up is not made for races.
+  static std::once_flag once;
+  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG); });
   SDL_Surface* raw = IMG_Load(file.string().c_str());
   if (!raw) {
     if (error) *error = file.string() + ": " + IMG_GetError();

@@ -17,6 +17,10 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
+void Component::Update() { TypeSlots::MarkIdle(TypeSlot(), kUpdatePhase); }
+void Component::PhysicsUpdate() { TypeSlots::MarkIdle(TypeSlot(), kPhysicsUpdatePhase); }
+void Component::LateUpdate() { TypeSlots::MarkIdle(TypeSlot(), kLateUpdatePhase); }
+
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/type_slot.h"
 
 namespace engine {
 
@@ -66,13 +67,17 @@ class Component : public Object {
   // Calls `fn` after `delay` seconds of game time, hosted like a routine.
   void Invoke(float delay, std::function<void()> fn);
 
-  // Lifecycle. The engine calls these; game code overrides the ones it needs.
+  // Lifecycle. The engine calls these; game code overrides the ones it needs. The frame's
+  // own three (Update, PhysicsUpdate, LateUpdate) note, when they run as written here, that
+  // the type has nothing to do in that phase, and the world stops calling them for it; so an
+  // override never calls these base versions.
+  static constexpr uint8_t kUpdatePhase = 1, kPhysicsUpdatePhase = 2, kLateUpdatePhase = 4;
   virtual void Wake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void PhysicsUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update();
+  virtual void PhysicsUpdate();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -91,6 +96,11 @@ class Component : public Object {
   // or one of its parents is due.
   bool IsGoingAway() const;
   uint64_t CreationIndex() const { return creationIndex_; }
+  // The concrete type's slot (see type_slot.h).
+  uint32_t TypeSlot() const {
+    if (typeSlot_ == 0) typeSlot_ = TypeSlots::Of(typeid(*this));
+    return typeSlot_;
+  }
 
  protected:
   Component();
@@ -107,7 +117,24 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyRequested_ = false;
   bool tornDown_ = false;
+  bool indexed_ = false;        // in the world's lists by type
+  uint8_t runningLists_ = 0;    // bit per frame phase list it is in (see World)
+  mutable uint32_t typeSlot_ = 0;
 };
+
+// The component as a T, or null when it is not one; see type_slot.h for the cost.
+template <typename T>
+T* ComponentAs(Component* c) {
+  if (c == nullptr || !SlotIsA<T>(c->TypeSlot(), c)) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);  // an interface: the cast itself succeeds and is cheap
+}
+template <typename T>
+const T* ComponentAs(const Component* c) {
+  return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 // Calls game code from the engine: a MissingReference (or any other exception) is logged
 // once, naming the object, component and callback, and the caller goes on.

@@ -31,7 +31,9 @@ void SceneObject::SetActive(bool on) {
 
 Transform& SceneObject::transform() const { return static_cast<Transform&>(*components_.front()); }
 
-RectTransform* SceneObject::rectTransform() const { return dynamic_cast<RectTransform*>(components_.front().get()); }
+RectTransform* SceneObject::rectTransform() const {
+  return isRect_ ? static_cast<RectTransform*>(components_.front().get()) : nullptr;
+}
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
   for (SceneObject* c : children_)

@@ -60,7 +60,7 @@ class SceneObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->IsTornDown())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
@@ -68,7 +68,7 @@ class SceneObject final : public Object {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (!c->IsTornDown())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // Pre-order over this object and its descendants.
@@ -110,6 +110,8 @@ class SceneObject final : public Object {
   bool IsKeptAcrossLoads() const;
   bool IsDestroyRequested() const { return destroyRequested_; }
   bool IsTornDown() const { return tornDown_; }
+  // A new scene's object, kept out of finds while the old scene is torn down.
+  bool IsHeldAside() const { return heldAside_; }
   uint64_t CreationIndex() const { return creationIndex_; }
   std::string DebugName() const override { return name_; }
   // "Parent/Child/Name" from the root, for messages.
@@ -124,7 +126,7 @@ class SceneObject final : public Object {
     if (!includeInactive && !IsActiveInTree()) return;
     for (const auto& c : components_)
       if (!c->IsTornDown())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     for (SceneObject* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
 
@@ -137,6 +139,8 @@ class SceneObject final : public Object {
   bool keepAcrossLoads_ = false;
   bool destroyRequested_ = false;
   bool tornDown_ = false;
+  bool isRect_ = false;
+  bool heldAside_ = false;  // a new scene's object while the old scene is torn down
   uint64_t creationIndex_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;

@@ -18,7 +18,148 @@ std::vector<std::function<void(World&)>>& Installers() {
 }
 constexpr double kTimeEpsilon = 1e-9;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+using ListEntry = World::ComponentList::Entry;
+bool EntryBefore(const ListEntry& a, const ListEntry& b) {
+  return a.object != b.object ? a.object < b.object : a.component < b.component;
+}
+ListEntry EntryOf(Component* c) { return {c->gameObject().CreationIndex(), c->CreationIndex(), c}; }
+bool SceneBefore(const Component* a, const Component* b) {
+  return EntryBefore(EntryOf(const_cast<Component*>(a)), EntryOf(const_cast<Component*>(b)));
+}
+// Sweeping costs a pass over the list; wait until the holes are a fair share of it.
+bool WorthSweeping(const World::ComponentList& l) { return l.holes > 8 && l.holes * 4 > l.items.size(); }
 }  // namespace
+
+void World::ComponentList::Insert(Component* c) {
+  ListEntry e = EntryOf(c);
+  if (items.empty() || EntryBefore(items.back(), e))
+    items.push_back(e);
+  else
+    items.insert(std::upper_bound(items.begin(), items.end(), e, EntryBefore), e);
+}
+
+void World::ComponentList::Remove(Component* c) {
+  ListEntry e = EntryOf(c);
+  for (auto it = std::lower_bound(items.begin(), items.end(), e, EntryBefore);
+       it != items.end() && !EntryBefore(e, *it); ++it)
+    if (it->c == c) {
+      it->c = nullptr;
+      ++holes;
+      return;
+    }
+}
+
+void World::ComponentList::Sweep() {
+  if (holes == 0) return;
+  std::erase_if(items, [](const ListEntry& e) { return e.c == nullptr; });
+  holes = 0;
+}
+
+void World::Index(Component& c, bool runs) {
+  if (c.indexed_ || c.gameObject().IsTemplate()) return;
+  uint32_t slot = c.TypeSlot();
+  if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
+  bySlot_[slot].Insert(&c);
+  c.indexed_ = true;
+  if (runs) newRunners_.push_back(c.Id());
+}
+
+void World::Unindex(Component& c) {
+  if (!c.indexed_) return;
+  c.indexed_ = false;
+  bySlot_[c.TypeSlot()].Remove(&c);
+  for (int i = 0; i < kRunningLists; ++i)
+    if (c.runningLists_ & (1u << i)) running_[i].Remove(&c);
+  c.runningLists_ = 0;
+}
+
+namespace {
+bool IsFindable(const Component& c) {
+  const SceneObject& o = c.gameObject();
+  return !c.IsTornDown() && !o.IsTornDown() && !o.IsHeldAside();
+}
+}  // namespace
+
+void World::MatchLists(SlotTest test) const {
+  matchScratch_.clear();
+  for (uint32_t slot = 1; slot < bySlot_.size(); ++slot) {
+    ComponentList& l = bySlot_[slot];
+    if (l.items.size() == l.holes) continue;
+    if (WorthSweeping(l)) l.Sweep();
+    Component* sample = nullptr;
+    for (const ListEntry& e : l.items)
+      if ((sample = e.c) != nullptr) break;
+    if (test(slot, sample)) matchScratch_.push_back(&l);
+  }
+}
+
+const std::vector<Component*>& World::CollectComponents(SlotTest test, bool includeInactive) const {
+  MatchLists(test);
+  foundScratch_.clear();
+  for (ComponentList* l : matchScratch_)
+    for (const ListEntry& e : l->items)
+      if (e.c && IsFindable(*e.c) && (includeInactive || e.c->gameObject().IsActiveInTree())) foundScratch_.push_back(e.c);
+  if (matchScratch_.size() > 1) std::sort(foundScratch_.begin(), foundScratch_.end(), SceneBefore);
+  return foundScratch_;
+}
+
+Component* World::FindFirstComponent(SlotTest test) const {
+  Component* best = nullptr;
+  MatchLists(test);
+  for (ComponentList* l : matchScratch_) {
+    // Each list is in scene order: its first live entry is its earliest.
+    for (const ListEntry& e : l->items)
+      if (e.c && IsFindable(*e.c) && e.c->gameObject().IsActiveInTree()) {
+        if (!best || SceneBefore(e.c, best)) best = e.c;
+        break;
+      }
+  }
+  return best;
+}
+
+void World::MergeNewRunners() {
+  if (newRunners_.empty()) return;
+  mergeScratch_.clear();
+  for (ObjectId id : newRunners_)
+    if (auto* c = static_cast<Component*>(Object::Resolve(id)); c && c->indexed_ && !c->tornDown_)
+      mergeScratch_.push_back(c);
+  newRunners_.clear();
+  std::sort(mergeScratch_.begin(), mergeScratch_.end(), SceneBefore);
+  for (int i = 0; i < kRunningLists; ++i) {
+    const uint8_t bit = static_cast<uint8_t>(1u << i);
+    ComponentList& l = running_[i];
+    l.Sweep();
+    const size_t mid = l.items.size();
+    for (Component* c : mergeScratch_)
+      if (!TypeSlots::IsIdle(c->TypeSlot(), bit) && !(c->runningLists_ & bit)) {
+        l.items.push_back(EntryOf(c));
+        c->runningLists_ |= bit;
+      }
+    if (mid > 0 && mid < l.items.size() && EntryBefore(l.items[mid], l.items[mid - 1]))
+      std::inplace_merge(l.items.begin(), l.items.begin() + static_cast<std::ptrdiff_t>(mid), l.items.end(), EntryBefore);
+  }
+}
+
+void World::RunEach(int list, uint8_t phaseBit, const char* callback, void (*call)(Component&)) {
+  MergeNewRunners();
+  ComponentList& l = running_[list];
+  if (WorthSweeping(l)) l.Sweep();
+  // Calls may remove entries (they turn null) but never add any (new ones wait), so the
+  // indices hold still.
+  const size_t n = l.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = l.items[i].c;
+    if (c == nullptr) continue;
+    if (TypeSlots::IsIdle(c->TypeSlot(), phaseBit)) {
+      l.items[i].c = nullptr;
+      ++l.holes;
+      c->runningLists_ &= static_cast<uint8_t>(~phaseBit);
+      continue;
+    }
+    if (c->IsStarted() && !c->IsTornDown() && c->IsActiveAndEnabled()) CallGuarded(c, callback, [&] { call(*c); });
+  }
+}
 
 World::World() {
   previous_ = g_current;
@@ -53,6 +194,8 @@ SceneObject* World::MakeObject(std::string name, SceneObject* parent, bool rect,
   t->object_ = raw;
   t->creationIndex_ = nextCreationIndex_++;
   t->woken_ = true;  // transforms have no behaviour
+  raw->isRect_ = rect;
+  Component* transform = t.get();
   raw->components_.push_back(std::move(t));
   if (isTemplate)
     templates_.push_back(std::move(o));
@@ -62,6 +205,7 @@ SceneObject* World::MakeObject(std::string name, SceneObject* parent, bool rect,
     raw->parent_ = parent;
     parent->children_.push_back(raw);
   }
+  Index(*transform, false);
   return raw;
 }
 
@@ -75,6 +219,7 @@ SceneObject* World::CreateTemplateObject(std::string name, SceneObject* parent, 
 
 void World::OnComponentAttached(Component& c) {
   c.creationIndex_ = nextCreationIndex_++;
+  Index(c, true);
   SceneObject& o = c.gameObject();
   if (IsLoading() || o.IsTemplate() || !o.IsActiveInTree()) return;
   Wake(c);
@@ -210,6 +355,7 @@ void World::TearDownObject(SceneObject& root) {
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
       c->tornDown_ = true;
+      Unindex(*c);
       for (auto& h : teardownHooks_) h(*c);
     }
     o->tornDown_ = true;
@@ -238,6 +384,7 @@ void World::TearDownComponent(Component& c) {
   DisableIfNotified(c);
   if (c.woken_) CallGuarded(&c, "OnDestroy", [&] { c.OnDestroy(); });
   c.tornDown_ = true;
+  Unindex(c);
   for (auto& h : teardownHooks_) h(c);
   auto& list = o.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -316,7 +463,10 @@ void World::DoLoad(const std::string& name, bool& ok) {
     if (!built) {
       if (!fallback_) Log::Error("Scene '" + name + "' is not known; the current scene stays");
       // Nothing of a failed load may run: drop whatever it made (none of it has woken).
-      for (size_t i = firstNew; i < objects_.size(); ++i) objects_[i]->tornDown_ = true;
+      for (size_t i = firstNew; i < objects_.size(); ++i) {
+        objects_[i]->tornDown_ = true;
+        for (auto& c : objects_[i]->components_) Unindex(*c);
+      }
       for (size_t i = firstNew; i < objects_.size(); ++i) DetachFromLiveParent(*objects_[i]);
       objects_.resize(firstNew);
       ok = false;
@@ -329,6 +479,7 @@ void World::DoLoad(const std::string& name, bool& ok) {
   // The old scene goes first (everything not kept across loads). The new scene is held
   // aside meanwhile: it was only built so that a failed load could keep the old one, and
   // the old scene's OnDisable/OnDestroy must not find objects that have not woken yet.
+  for (size_t i = firstNew; i < objects_.size(); ++i) objects_[i]->heldAside_ = true;
   std::vector<std::unique_ptr<SceneObject>> incoming(std::make_move_iterator(objects_.begin() + firstNew),
                                                      std::make_move_iterator(objects_.end()));
   objects_.resize(firstNew);
@@ -342,6 +493,7 @@ void World::DoLoad(const std::string& name, bool& ok) {
   unloading_ = false;
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsTornDown(); }),
                  objects_.end());
+  for (auto& o : incoming) o->heldAside_ = false;
   objects_.insert(objects_.end(), std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()));
   activeScene_ = name;
   for (auto& r : fresh)
@@ -372,22 +524,6 @@ void World::RunPhase(FramePhase p) {
   for (size_t i = 0; i < list.size(); ++i) list[i].hook();
 }
 
-namespace {
-template <typename F>
-void ForEachRunning(const std::vector<std::unique_ptr<SceneObject>>& objects, const char* name, F call) {
-  size_t count = objects.size();
-  for (size_t i = 0; i < count && i < objects.size(); ++i) {
-    SceneObject* o = objects[i].get();
-    if (o->IsTornDown() || !o->IsActiveInTree()) continue;
-    Ref<SceneObject> keep(o);
-    size_t n = o->components().size();
-    for (size_t j = 1; j < n && keep && j < o->components().size(); ++j) {
-      Component* c = o->components()[j].get();
-      if (c->IsStarted() && !c->IsTornDown() && c->IsActiveAndEnabled()) CallGuarded(c, name, [&] { call(*c); });
-    }
-  }
-}
-}  // namespace
 
 void World::RunPhysicsSteps(double /*dt*/) {
   double now = Time::timeAsDouble();
@@ -404,7 +540,7 @@ void World::RunPhysicsSteps(double /*dt*/) {
     Time::SetPhysicsStep(true, physicsTime_);
     RunPendingStarts();
     RunPhase(FramePhase::PhysicsStepBegin);
-    ForEachRunning(objects_, "PhysicsUpdate", [](Component& c) { c.PhysicsUpdate(); });
+    RunEach(1, Component::kPhysicsUpdatePhase, "PhysicsUpdate", [](Component& c) { c.PhysicsUpdate(); });
     RunPhase(FramePhase::PhysicsSimulate);
     RunPhase(FramePhase::PhysicsStepEnd);
     Time::SetPhysicsStep(false, 0.0);
@@ -418,10 +554,10 @@ void World::RunFrame(double dt, double unscaledDt) {
   RunPhysicsSteps(dt);
   RunPhase(FramePhase::UiEvents);
   RunPendingStarts();
-  ForEachRunning(objects_, "Update", [](Component& c) { c.Update(); });
+  RunEach(0, Component::kUpdatePhase, "Update", [](Component& c) { c.Update(); });
   RunPhase(FramePhase::AfterUpdate);
   RunPhase(FramePhase::Tweens);
-  ForEachRunning(objects_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+  RunEach(2, Component::kLateUpdatePhase, "LateUpdate", [](Component& c) { c.LateUpdate(); });
   RunPhase(FramePhase::Draw);
   RunPhase(FramePhase::EndOfFrame);
   ProcessEndOfFrame();
@@ -464,6 +600,7 @@ SceneObject* World::CopyTree(const SceneObject& original, SceneObject* parent, R
     Component* raw = nc.get();
     copy->components_.push_back(std::move(nc));
     raw->creationIndex_ = nextCreationIndex_++;
+    Index(*raw, true);
     remap.Add(&oc, raw);
     pairs.emplace_back(&oc, raw);
   }

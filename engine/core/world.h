@@ -71,21 +71,40 @@ class World {
   void Destroy(Object* target, float delay = 0.0f);
   void KeepAcrossLoads(SceneObject& object);
 
-  // Finds, in scene load order, then creation order.
+  // Finds, in scene load order, then creation order. The world keeps its components in
+  // lists by concrete type, so a find goes over the components of the types asked for
+  // (derived types included), not over the world.
   template <typename T>
   T* FindFirst() const {
-    for (const auto& o : objects_)
-      if (o->IsLive())
-        if (auto* t = o->GetComponent<T>()) return t;
-    return nullptr;
+    return ComponentAs<T>(FindFirstComponent(&SlotIsA<T, Component>));
   }
   template <typename T>
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (const auto& o : objects_)
-      if (!o->IsTornDown() && (includeInactive || o->IsActiveInTree()))
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    FindAllInto(out, includeInactive);
     return out;
+  }
+  // Like FindAll, into a list the caller keeps (cleared first), so a frame need not allocate.
+  template <typename T>
+  void FindAllInto(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    const std::vector<Component*>& found = CollectComponents(&SlotIsA<T, Component>, includeInactive);
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(ComponentAs<T>(c));
+  }
+  // Visits every T a FindAll would return, without making a list. `visit` must not call
+  // a find itself (the walk reuses the world's own list); drawing and bookkeeping code uses
+  // this, game code uses FindAll.
+  template <typename T, typename F>
+  void ForEachFound(F&& visit, bool includeInactive = false) const {
+    for (Component* c : CollectComponents(&SlotIsA<T, Component>, includeInactive)) visit(*ComponentAs<T>(c));
+  }
+  // The first T (in find order) that `pred` accepts; the same rule as ForEachFound.
+  template <typename T, typename F>
+  T* FindFirstWhere(F&& pred, bool includeInactive = false) const {
+    for (Component* c : CollectComponents(&SlotIsA<T, Component>, includeInactive))
+      if (T* t = ComponentAs<T>(c); pred(*t)) return t;
+    return nullptr;
   }
   SceneObject* FindObject(std::string_view name) const;
   SceneObject* FindWithTag(std::string_view tag) const;
@@ -165,6 +184,22 @@ class World {
   // Wakes and switches on every effectively-on object under `root` (hierarchy order).
   void ActivateTree(SceneObject& root);
 
+  // The world's own bookkeeping (public only for its helpers): components by concrete
+  // type, each list in scene order (object creation, then component creation). Torn-down
+  // entries become null and are swept out later.
+  struct ComponentList {
+    struct Entry {
+      uint64_t object;     // the object's creation index
+      uint64_t component;  // the component's
+      Component* c;        // null once removed
+    };
+    std::vector<Entry> items;
+    size_t holes = 0;
+    void Insert(Component* c);
+    void Remove(Component* c);
+    void Sweep();
+  };
+
  private:
   SceneObject* MakeObject(std::string name, SceneObject* parent, bool rect, bool isTemplate);
   void Wake(Component& c);
@@ -176,6 +211,16 @@ class World {
   void DetachFromLiveParent(SceneObject& o);
   void RunPhase(FramePhase p);
   void RunPhysicsSteps(double dt);
+  using SlotTest = bool (*)(uint32_t slot, Component* sample);
+  void Index(Component& c, bool runs);
+  void Unindex(Component& c);
+  // The lists of the slots whose components pass `test`, into matchScratch_.
+  void MatchLists(SlotTest test) const;
+  Component* FindFirstComponent(SlotTest test) const;
+  // The matching components, in scene order; the list is reused by the next call.
+  const std::vector<Component*>& CollectComponents(SlotTest test, bool includeInactive) const;
+  void MergeNewRunners();
+  void RunEach(int list, uint8_t phaseBit, const char* callback, void (*call)(Component&));
   void DoLoad(const std::string& name, bool& ok);
   SceneObject* InstantiateCopy(const SceneObject& original, SceneObject* parent, const Vec3* position,
                                const Vec3* eulerAngles);
@@ -213,6 +258,16 @@ class World {
   double physicsTime_ = 0.0;
   int stepsLastFrame_ = 0;
   World* previous_ = nullptr;
+  mutable std::vector<ComponentList> bySlot_;
+  mutable std::vector<ComponentList*> matchScratch_;
+  mutable std::vector<Component*> foundScratch_;
+  // Components called in Update, PhysicsUpdate and LateUpdate, each in scene order; a type
+  // found to do nothing in one of them leaves that list. New ones wait (by id) until the
+  // next phase loop begins, so a loop never sees its list shift under it.
+  static constexpr int kRunningLists = 3;
+  ComponentList running_[kRunningLists];
+  std::vector<ObjectId> newRunners_;
+  std::vector<Component*> mergeScratch_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
   std::vector<std::type_index> extensionOrder_;
 };

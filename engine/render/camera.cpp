@@ -11,9 +11,7 @@ namespace engine {
 Camera* Camera::main() {
   World* w = World::Current();
   if (!w) return nullptr;
-  for (Camera* c : w->FindAll<Camera>())
-    if (c->IsActiveAndEnabled()) return c;
-  return nullptr;
+  return w->FindFirstWhere<Camera>([](const Camera& c) { return c.IsActiveAndEnabled(); });
 }
 
 int Camera::pixelWidth() const { return RenderSystem::screenSize().width; }

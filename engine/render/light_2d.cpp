@@ -12,14 +12,14 @@ Color Light2D::SceneLight() {
   if (!w) return Color::White();
   bool any = false;
   Color sum{0, 0, 0, 1};
-  for (Light2D* l : w->FindAll<Light2D>()) {
-    if (!l->IsActiveAndEnabled()) continue;
+  w->ForEachFound<Light2D>([&](const Light2D& l) {
+    if (!l.IsActiveAndEnabled()) return;
     any = true;
-    float k = std::max(0.0f, l->intensity);
-    sum.r += l->color.r * k;
-    sum.g += l->color.g * k;
-    sum.b += l->color.b * k;
-  }
+    float k = std::max(0.0f, l.intensity);
+    sum.r += l.color.r * k;
+    sum.g += l.color.g * k;
+    sum.b += l.color.b * k;
+  });
   return any ? sum : Color::White();
 }
 

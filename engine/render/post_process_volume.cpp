@@ -9,15 +9,15 @@ PostEffect PostProcessVolume::SceneEffect() {
   PostEffect e;
   World* w = World::Current();
   if (!w) return e;
-  for (PostProcessVolume* v : w->FindAll<PostProcessVolume>()) {
-    if (!v->IsActiveAndEnabled()) continue;
-    float k = mathf::Clamp01(v->weight);
-    if (k <= 0.0f) continue;
-    e.vignette = mathf::Clamp01(e.vignette + v->vignette * k);
-    e.vignetteColor = Color::Lerp(e.vignetteColor, v->vignetteColor, k);
-    e.saturation = mathf::Clamp(e.saturation + v->saturation * k, -1.0f, 1.0f);
-    e.tint = Color::Lerp(e.tint, v->tint, k);
-  }
+  w->ForEachFound<PostProcessVolume>([&](const PostProcessVolume& v) {
+    if (!v.IsActiveAndEnabled()) return;
+    float k = mathf::Clamp01(v.weight);
+    if (k <= 0.0f) return;
+    e.vignette = mathf::Clamp01(e.vignette + v.vignette * k);
+    e.vignetteColor = Color::Lerp(e.vignetteColor, v.vignetteColor, k);
+    e.saturation = mathf::Clamp(e.saturation + v.saturation * k, -1.0f, 1.0f);
+    e.tint = Color::Lerp(e.tint, v.tint, k);
+  });
   return e;
 }
 

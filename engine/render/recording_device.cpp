@@ -1,5 +1,7 @@
 #include "engine/render/recording_device.h"
 
+#include <utility>
+
 namespace engine {
 
 std::vector<SpriteDraw> RecordedFrame::Sprites() const {
@@ -42,7 +44,9 @@ const PostEffect* RecordedFrame::Post() const {
 }
 
 void RecordingDevice::BeginFrame(Color clear) {
-  current_ = RecordedFrame{};
+  // Reuses the list the frame before last had, so a steady frame does not allocate.
+  current_.commands.clear();
+  current_.spriteBatches = 0;
   current_.clear = clear;
 }
 
@@ -84,8 +88,9 @@ void RecordingDevice::ClearStencil() {
 }
 
 void RecordingDevice::EndFrame() {
-  last_ = std::move(current_);
-  current_ = RecordedFrame{};
+  std::swap(last_, current_);
+  current_.commands.clear();
+  current_.spriteBatches = 0;
   ++finished_;
 }
 

@@ -84,6 +84,9 @@ class RenderDevice {
   virtual ~RenderDevice() = default;
   // The drawable size in pixels (it may change between frames as the window is resized).
   virtual PixelSize Size() const = 0;
+  // Told before BeginFrame the post effect the frame will end its world layer with, so a
+  // device can skip the offscreen layer and its full-screen pass when it changes nothing.
+  virtual void PrepareFrame(const PostEffect& /*effect*/) {}
   virtual void BeginFrame(Color clear) = 0;
   virtual void SetView(const ViewRect& view) = 0;
   virtual void DrawSprites(std::span<const SpriteDraw> sprites) = 0;

@@ -88,34 +88,30 @@ void RenderSystem::DrawWorld(RenderDevice& device) {
   if (!cam) return;
   device.SetView(cam->WorldView());
 
-  struct Item {
-    int layer;
-    int order;
-    uint64_t creation;
-    const Renderer* renderer;
-  };
-  std::vector<Item> items;
+  std::vector<DrawItem>& items = drawItems_;
+  items.clear();
   const Project& project = Project::Current();
-  for (Renderer* r : world_.FindAll<Renderer>()) {
-    if (!r->IsActiveAndEnabled()) continue;
-    items.push_back({LayerOrder(project, r->sortingLayerName), r->sortingOrder, r->CreationIndex(), r});
-  }
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  world_.ForEachFound<Renderer>([&](const Renderer& r) {
+    if (r.IsActiveAndEnabled())
+      items.push_back({LayerOrder(project, r.sortingLayerName), r.sortingOrder, r.CreationIndex(), &r});
+  });
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     return a.creation < b.creation;
   });
   Color light = Light2D::SceneLight();
-  DrawBatcher batch(device);
+  DrawBatcher batch(device, batchBuffer_);
   batch.Reserve(items.size());
-  for (const Item& it : items) it.renderer->Draw(batch, light);
+  for (const DrawItem& it : items) it.renderer->Draw(batch, light);
   batch.Flush();
 }
 
 void RenderSystem::RunDrawers(const std::vector<Drawer>& list, RenderDevice& device) {
   PixelSize size = device.Size();
-  // A drawer may add or remove drawers; go over a snapshot.
-  std::vector<Drawer> snapshot = list;
+  // A drawer may add or remove drawers; go over a snapshot (kept, so it need not allocate).
+  std::vector<Drawer>& snapshot = drawerSnapshot_;
+  snapshot = list;
   for (const Drawer& d : snapshot) {
     try {
       d.fn(device, size);
@@ -134,9 +130,11 @@ void RenderSystem::DrawFrame() {
       (drawable.width != Display::screenWidth() || drawable.height != Display::screenHeight()))
     Display::SetScreenSize(drawable.width, drawable.height);
   Camera* cam = Camera::main();
+  const PostEffect post = PostProcessVolume::SceneEffect();
+  device.PrepareFrame(post);
   device.BeginFrame(cam ? cam->backgroundColor : Color::Black());
   DrawWorld(device);
-  device.ApplyPostEffect(PostProcessVolume::SceneEffect());
+  device.ApplyPostEffect(post);
   PixelSize size = device.Size();
   device.SetView({0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)});
   device.ClearStencil();

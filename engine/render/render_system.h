@@ -55,8 +55,18 @@ class RenderSystem {
   void RunDrawers(const std::vector<Drawer>& list, RenderDevice& device);
   void DrawWorld(RenderDevice& device);
 
+  struct DrawItem {
+    int layer;
+    int order;
+    uint64_t creation;
+    const class Renderer* renderer;
+  };
+
   World& world_;
   RenderDevice* device_ = nullptr;
+  std::vector<DrawItem> drawItems_;  // kept between frames, like the other lists here
+  std::vector<SpriteDraw> batchBuffer_;
+  std::vector<Drawer> drawerSnapshot_;
   std::vector<Drawer> canvasDrawers_;
   std::vector<Drawer> guiDrawers_;
   int nextDrawerId_ = 1;

@@ -13,7 +13,10 @@ namespace engine {
 // Collects one frame's world drawing: consecutive quads go to the device as one batch.
 class DrawBatcher {
  public:
-  explicit DrawBatcher(RenderDevice& device) : device_(device) {}
+  // `buffer` is the caller's, kept between frames so that drawing does not allocate.
+  DrawBatcher(RenderDevice& device, std::vector<SpriteDraw>& buffer) : device_(device), sprites_(buffer) {
+    sprites_.clear();
+  }
   ~DrawBatcher() { Flush(); }
   DrawBatcher(const DrawBatcher&) = delete;
   DrawBatcher& operator=(const DrawBatcher&) = delete;
@@ -32,7 +35,7 @@ class DrawBatcher {
 
  private:
   RenderDevice& device_;
-  std::vector<SpriteDraw> sprites_;
+  std::vector<SpriteDraw>& sprites_;
 };
 
 class Renderer : public Component {

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/data/register.h"
 #include "engine/data/assets.h"
+#include "engine/render/image_prefetch.h"
 
 namespace engine {
 
@@ -105,14 +106,22 @@ std::shared_ptr<Sprite> SpriteLoader::Load(const std::string& path, std::string*
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::filesystem::path file = Assets::FullPath(path);
   std::string error;
-  auto image = LoadImageFile(file, &error);
+  std::optional<Image> image;
+  bool isPremultiplied = false;
+  if (std::optional<DecodedImage> ahead = ImagePrefetch::Take(file)) {
+    image = std::move(ahead->image);
+    error = std::move(ahead->error);
+    isPremultiplied = image.has_value();
+  } else {
+    image = LoadImageFile(file, &error);
+  }
   if (!image) return fail(error);
   Vec2 pivot{0.5f, 0.5f};
   float ppu = Sprite::kDefaultPixelsPerUnit;
   std::filesystem::path side = file;
   side.replace_extension(".sprite.json");
   if (!ReadSideFile(side, pivot, ppu, error)) return fail(error);
-  auto texture = Texture::FromImage(std::move(*image), file.stem().string());
+  auto texture = Texture::FromFile(std::move(*image), file, isPremultiplied, file.stem().string());
   auto sprite = Sprite::Create(std::move(texture), pivot, ppu);
   sprite->name = file.stem().string();
   sprite->SetAssetPath(path);

@@ -17,9 +17,7 @@ constexpr float kLogResidual = 4.60517019f;
 VirtualCamera* VirtualCamera::Active() {
   World* w = World::Current();
   if (!w) return nullptr;
-  for (VirtualCamera* v : w->FindAll<VirtualCamera>())
-    if (v->IsActiveAndEnabled()) return v;
-  return nullptr;
+  return w->FindFirstWhere<VirtualCamera>([](const VirtualCamera& v) { return v.IsActiveAndEnabled(); });
 }
 
 float VirtualCamera::DampFactor(float dampTime, float dt) {

@@ -66,9 +66,10 @@ void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
 }
 
 void Gui::RunStep(World& world, RenderDevice& device, PixelSize screen) {
-  std::vector<Ref<Component>> drawers;
-  for (Component* c : world.FindAll<Component>())
-    if (dynamic_cast<IGuiDrawer*>(c)) drawers.emplace_back(c);
+  // Kept between frames so a frame need not allocate; a drawer cannot start another step.
+  static std::vector<Ref<Component>> drawers;
+  drawers.clear();
+  world.ForEachFound<IGuiDrawer>([](IGuiDrawer& d) { drawers.emplace_back(dynamic_cast<Component*>(&d)); });
   if (drawers.empty()) return;
   Step step{&device, screen};
   Step* outer = current;

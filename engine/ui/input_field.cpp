@@ -77,9 +77,7 @@ CaretStops StopsOf(const Text& label, int count) {
 bool InputField::IsAnyFieldFocused() {
   World* w = World::Current();
   if (!w) return false;
-  for (InputField* f : w->FindAll<InputField>())
-    if (f->isFocused_) return true;
-  return false;
+  return w->FindFirstWhere<InputField>([](const InputField& f) { return f.isFocused_; }) != nullptr;
 }
 
 int InputField::Length() const { return static_cast<int>(text::DecodeUtf8(text_).size()); }

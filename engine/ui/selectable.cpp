@@ -75,7 +75,9 @@ void Selectable::Advance(float dt) {
 
 void Selectable::UpdateTransitions(World& world) {
   float dt = Time::unscaledDeltaTime();
-  for (Selectable* s : world.FindAll<Selectable>()) {
+  static std::vector<Selectable*> selectables;  // kept: a frame need not allocate
+  world.FindAllInto(selectables);
+  for (Selectable* s : selectables) {
     if (!s->IsActiveAndEnabled()) continue;
     State now = s->currentState();
     if (!s->hasShown_ || now != s->shown_)

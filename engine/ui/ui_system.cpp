@@ -38,10 +38,10 @@ Vec2 UiSystem::ScreenSize() const {
 
 namespace {
 
-std::vector<Canvas*> RootCanvases(const World& world) {
-  std::vector<Canvas*> out;
-  for (Canvas* c : world.FindAll<Canvas>())
-    if (c->enabled() && c->isRootCanvas() && c->gameObject().rectTransform()) out.push_back(c);
+// Into a list the caller keeps, so a frame does not allocate one.
+const std::vector<Canvas*>& RootCanvases(const World& world, std::vector<Canvas*>& out) {
+  world.FindAllInto(out);
+  std::erase_if(out, [](Canvas* c) { return !c->enabled() || !c->isRootCanvas() || !c->gameObject().rectTransform(); });
   return out;
 }
 
@@ -106,7 +106,7 @@ void UiSystem::UpdateLayout(Canvas& root) {
 }
 
 void UiSystem::UpdateLayout() {
-  for (Canvas* c : RootCanvases(world_)) UpdateLayout(*c);
+  for (Canvas* c : RootCanvases(world_, roots_)) UpdateLayout(*c);
 }
 
 void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace) {
@@ -178,11 +178,21 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
 }
 
 const std::vector<UiLayer>& UiSystem::BuildDrawList() {
+  // Last frame's layers give their lists back for reuse.
+  for (UiLayer& l : layers_) {
+    l.items.clear();
+    l.masks.clear();
+    spareLayers_.push_back(std::move(l));
+  }
   layers_.clear();
-  for (Canvas* c : RootCanvases(world_)) {
+  for (Canvas* c : RootCanvases(world_, roots_)) {
     SceneObject& o = c->gameObject();
     if (!o.IsActiveInTree()) continue;
     UiLayer l;
+    if (!spareLayers_.empty()) {
+      l = std::move(spareLayers_.back());
+      spareLayers_.pop_back();
+    }
     l.canvas = c;
     l.isCameraSpace = c->renderMode == CanvasRenderMode::ScreenSpaceCamera;
     l.sortingOrder = c->sortingOrder;

@@ -98,6 +98,8 @@ class UiSystem {
   World& world_;
   std::unordered_map<uint32_t, RectSync> sync_;  // by object-id index
   std::vector<UiLayer> layers_;
+  std::vector<UiLayer> spareLayers_;
+  std::vector<Canvas*> roots_;
 };
 
 }  // namespace engine::ui

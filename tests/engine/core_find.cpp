@@ -160,3 +160,69 @@ TEST_F(Find, ComponentsInChildrenArePreOrderAndInParentsWalkUp) {
 }
 
 }  // namespace
+
+namespace {
+// An interface that components take on beside their base: finds of it cross over.
+struct Tagged {
+  virtual ~Tagged() = default;
+  virtual std::string Tag() const = 0;
+};
+struct TaggedProbe : Probe, Tagged {
+  std::string Tag() const override { return "tagged-" + Label(); }
+};
+struct TaggedOther : engine::Component, Tagged {
+  std::string Tag() const override { return "other-" + name(); }
+};
+// Does nothing in any frame phase: its lists drop it, and finds must still see it.
+struct Quiet : engine::Component {};
+}  // namespace
+
+TEST_F(Find, AnInterfaceIsFoundOnEveryTypeThatTakesItOn) {
+  auto* a = world.CreateObject("A");
+  AddProbe(a, "plain");
+  a->AddComponent<TaggedProbe>()->label = "a";
+  world.CreateObject("B")->AddComponent<TaggedOther>();
+  a->AddComponent<TaggedOther>();
+  std::vector<std::string> tags;
+  for (Tagged* t : world.FindAll<Tagged>()) tags.push_back(t->Tag());
+  EXPECT_EQ(tags, (std::vector<std::string>{"tagged-a", "other-A", "other-B"}));
+  EXPECT_EQ(world.FindFirst<Tagged>()->Tag(), "tagged-a");
+  EXPECT_EQ(a->GetComponents<Tagged>().size(), 2u);
+  EXPECT_EQ(world.FindFirst<Quiet>(), nullptr);
+  // The plain probe is no Tagged, however often it is asked.
+  EXPECT_EQ(a->GetComponent<Tagged>(), a->GetComponent<TaggedProbe>());
+  EXPECT_EQ(world.FindAll<Probe>().size(), 2u);
+}
+
+// Many objects come and go: finds keep their order through removals, additions to old
+// objects and whole objects going, and never return what has gone.
+TEST_F(Find, OrderHoldsWhileManyComeAndGo) {
+  std::vector<engine::SceneObject*> objects;
+  for (int i = 0; i < 60; ++i) {
+    objects.push_back(world.CreateObject("O" + std::to_string(i)));
+    AddProbe(objects.back(), std::to_string(i));
+    if (i % 3 == 0) objects.back()->AddComponent<LoudProbe>()->label = std::to_string(i) + "-loud";
+    objects.back()->AddComponent<Quiet>();
+  }
+  for (int i = 0; i < 60; i += 2) world.Destroy(objects[static_cast<size_t>(i)]);
+  for (int i = 1; i < 60; i += 4) world.Destroy(objects[static_cast<size_t>(i)]->GetComponent<Probe>());
+  world.RunFrame(kFrame);
+  // After the holes: an addition to an old object lands by its object, not at the end.
+  objects[3]->AddComponent<LoudProbe>()->label = "3-late";
+  AddProbe(world.CreateObject("New"), "new");
+
+  std::vector<std::string> want;
+  for (int i = 1; i < 60; i += 2) {
+    if (i % 4 != 1) want.push_back(std::to_string(i));
+    if (i % 3 == 0) want.push_back(std::to_string(i) + "-loud");
+    if (i == 3) want.push_back("3-late");
+  }
+  want.push_back("new");
+  EXPECT_EQ(Labels(world.FindAll<Probe>()), want);
+  EXPECT_EQ(world.FindFirst<Probe>()->Label(), "3");
+  EXPECT_EQ(world.FindFirst<LoudProbe>()->Label(), "3-loud");
+  EXPECT_EQ(world.FindAll<Quiet>().size(), 30u);
+  objects[3]->SetActive(false);
+  EXPECT_EQ(world.FindFirst<Probe>()->Label(), "7");
+  EXPECT_EQ(world.FindAll<Probe>(true).size(), want.size());
+}

@@ -293,3 +293,41 @@ TEST_F(Frame, ASceneLoadedHookCanBeRemoved) {
 }
 
 }  // namespace
+
+namespace {
+// Only late in the frame: its type leaves the Update list, not the LateUpdate one.
+struct LateOnly : engine::Component {
+  void LateUpdate() override { Journal().push_back(name() + ":Late"); }
+};
+}  // namespace
+
+TEST_F(Frame, UpdatesFollowSceneOrderAsComponentsComeAndGo) {
+  auto* a = world.CreateObject("A");
+  auto* b = world.CreateObject("B");
+  AddProbe(a, "a")->onUpdate = [a](Probe& self) {
+    // Added mid-frame to an object before B: from the next frame on it runs before B.
+    if (a->GetComponents<Probe>().size() == 1) AddProbe(a, "a2");
+    self.onUpdate = nullptr;
+  };
+  AddProbe(b, "b");
+  world.CreateObject("C")->AddComponent<LateOnly>();
+  world.RunFrame(kFrame);
+  EXPECT_EQ(Only(TakeJournal(), "Update"), (Calls{"a:Update", "b:Update"}));
+
+  world.RunFrame(kFrame);
+  Calls calls = TakeJournal();
+  EXPECT_EQ(Only(calls, "Update"), (Calls{"a:Update", "a2:Update", "b:Update"}));
+  EXPECT_EQ(Only(calls, "Late"), (Calls{"C:Late"}));
+
+  world.Destroy(a->GetComponent<Probe>());
+  b->SetActive(false);
+  world.RunFrame(kFrame);
+  TakeJournal();
+  world.RunFrame(kFrame);
+  EXPECT_EQ(Only(TakeJournal(), "Update"), (Calls{"a2:Update"}));
+  b->SetActive(true);
+  world.RunFrame(kFrame);
+  calls = TakeJournal();
+  EXPECT_EQ(Only(calls, "Update"), (Calls{"a2:Update", "b:Update"}));
+  EXPECT_EQ(Only(calls, "Late"), (Calls{"C:Late"}));
+}

@@ -5,6 +5,7 @@
 
 #include "tests/support/pixels.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/backend/gl_device.h"
@@ -186,6 +187,54 @@ TEST_F(GlSmoke, FadeOutlineAndInvertedStencil) {
   EXPECT_RGB_NEAR(px(2.9f, 2), 0, 0, 0);
   EXPECT_RGB_NEAR(At(shot, 10, 10), 0, 0, 0);   // inside the mask: cut out
   EXPECT_RGB_NEAR(At(shot, 30, 30), 255, 0, 0);  // outside it: drawn
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite with every effect neutral draws with the plain variant; the same sprite with a
+// setting that leaves the picture unchanged (a shine band parked off its edge) goes through
+// the whole effects shader. Both must come out the same, over a coloured background, with
+// tints and partial alpha.
+TEST_F(GlSmoke, ThePlainVariantDrawsWhatTheEffectsShaderDraws) {
+  World world;
+  RenderSystem::Of(world).SetDevice(device.get());
+  auto* cam = world.CreateObject("cam")->AddComponent<Camera>();
+  cam->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+  Image img(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      p[0] = static_cast<uint8_t>(x * 8), p[1] = static_cast<uint8_t>(y * 8), p[2] = 90;
+      p[3] = static_cast<uint8_t>(std::min(255, 40 + (x + y) * 4));
+    }
+  auto gradient = Sprite::Create(Texture::FromImage(std::move(img)), {0.5f, 0.5f}, 16.0f);  // 2 x 2 units
+  auto add = [&](float x) {
+    auto* o = world.CreateObject("s");
+    o->transform().SetPosition({x, 0, 0});
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = gradient;
+    r->color = {1.0f, 0.8f, 0.6f, 0.9f};
+    return r;
+  };
+  add(-1.5f);
+  add(1.5f)->material()->SetFloat("_ShineLocation", 0.999f);
+  world.RunFrame(1.0 / 60);
+  Image shot;
+  ASSERT_TRUE(device->ReadPixels(shot));
+  float ppu = static_cast<float>(size.height) / 10.0f;
+  int worst = 0;
+  for (float u = -0.9f; u <= 0.9f; u += 0.05f)
+    for (float v = -0.9f; v <= 0.9f; v += 0.05f) {
+      auto at = [&](float cx) {
+        return At(shot, static_cast<int>(static_cast<float>(size.width) / 2 + (cx + u) * ppu),
+                  static_cast<int>(static_cast<float>(size.height) / 2 + v * ppu));
+      };
+      Rgb a = at(-1.5f), b = at(1.5f);
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+  EXPECT_LE(worst, 1);
 }
 
 }  // namespace

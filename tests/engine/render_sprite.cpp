@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/render/image.h"
+#include "engine/render/image_prefetch.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -164,6 +166,95 @@ TEST(SpriteRects, UvCornersOfARectangleOfATexture) {
   EXPECT_FLOAT_EQ(ur.x, 0.75f);
   EXPECT_FLOAT_EQ(ur.y, 0.2f);
   EXPECT_FLOAT_EQ(s->size().y, 0.4f);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels a device has its own copy of can go, and come back from the file when asked.
+TEST_F(SpriteFiles, PixelsGivenUpAreReadAgainFromTheFile) {
+  WritePicture("sprites/lata.png", 40, 20);
+  auto s = LoadSprite("sprites/lata.png");
+  ASSERT_NE(s, nullptr);
+  s->texture()->ReleasePixels();
+  EXPECT_EQ(s->texture()->width(), 40);
+  EXPECT_EQ(s->texture()->height(), 20);
+  const Image& again = s->texture()->image();
+  ASSERT_EQ(again.width, 40);
+  EXPECT_EQ(again.Pixel(0, 0)[0], 255);
+  EXPECT_EQ(again.Pixel(1, 0)[3], 128);
+  EXPECT_FALSE(s->texture()->isPremultiplied());
+
+  // A picture made in code has nowhere to come back from: it keeps its pixels.
+  auto made = Texture::FromImage(Image(2, 2));
+  made->ReleasePixels();
+  EXPECT_EQ(made->image().width, 2);
+
+  // A file that changed size since it was loaded gives a blank picture of the known size
+  // and says so, instead of handing out pixels that do not fit the sprite.
+  s->texture()->ReleasePixels();
+  WritePicture("sprites/lata.png", 8, 8);
+  Log::Capture log;
+  EXPECT_EQ(s->texture()->image().width, 40);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be read again"));
+}
+
+TEST_F(SpriteFiles, PixelsOnDemandKeepTheSizeOnly) {
+  WritePicture("sprites/lata.png", 40, 20);
+  Texture::SetPixelsOnDemand(true);
+  auto s = LoadSprite("sprites/lata.png");
+  Texture::SetPixelsOnDemand(false);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->size().x, 0.4f);
+  EXPECT_EQ(s->texture()->image().Pixel(0, 0)[0], 255);
+}
+
+// Decoding ahead finds the scene's pictures (through its templates too), hands them to the
+// sprite loader premultiplied, and leaves a bad file failing its load as before.
+TEST_F(SpriteFiles, DecodedAheadPicturesLoadPremultiplied) {
+  fs::create_directories(root / "scenes");
+  fs::create_directories(root / "templates");
+  WritePicture("sprites/lata.png", 40, 20);
+  WritePicture("sprites/dust.png", 4, 4);
+  WriteText("sprites/broken.png", "not a picture");
+  WriteText("scenes/Match.json",
+            R"({"objects": [{"template": "templates/puff.json"}, {"sprite": "asset:sprites/lata.png"},
+                {"sprite": "asset:sprites/broken.png"}, {"clip": "asset:audio/x.wav"}, {"s": "asset:../x.png"}]})");
+  WriteText("templates/puff.json", R"({"sprite": "asset:sprites/dust.png", "again": "asset:sprites/lata.png"})");
+
+  std::vector<fs::path> files = ImagePrefetch::SceneImages(root, "Match");
+  std::vector<std::string> names;
+  for (const auto& f : files) names.push_back(f.lexically_relative(root).string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"sprites/broken.png", "sprites/dust.png", "sprites/lata.png"}));
+
+  ImagePrefetch::Start(files);
+  auto s = LoadSprite("sprites/lata.png");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->texture()->isPremultiplied());
+  const Image& img = s->texture()->image();
+  EXPECT_EQ(img.Pixel(0, 0)[0], 255);  // opaque: unchanged
+  EXPECT_EQ(img.Pixel(1, 0)[2], 128);  // blue at half alpha, premultiplied
+  EXPECT_EQ(img.Pixel(1, 0)[3], 128);
+  std::string error;
+  EXPECT_EQ(SpriteLoader::Load("sprites/broken.png", &error), nullptr);
+  EXPECT_NE(error.find("broken.png"), std::string::npos) << error;
+  ImagePrefetch::Clear();
+  EXPECT_FALSE(ImagePrefetch::Take(root / "sprites/dust.png").has_value()) << "cleared, not kept";
+}
+
+TEST(PremultiplyAlpha, RoundsToTheNearestValue) {
+  struct Case {
+    uint8_t r, a, want;
+  } cases[] = {{255, 255, 255}, {255, 128, 128}, {200, 0, 0}, {1, 127, 0}, {3, 128, 2}, {100, 51, 20}};
+  for (const Case& c : cases) {
+    Image img(1, 1);
+    img.rgba = {c.r, c.r, c.r, c.a};
+    PremultiplyAlpha(img);
+    EXPECT_EQ(img.rgba[0], c.want) << int(c.r) << " at alpha " << int(c.a);
+    EXPECT_EQ(img.rgba[3], c.a);
+  }
 }
 
 }  // namespace

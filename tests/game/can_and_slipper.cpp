@@ -181,6 +181,21 @@ TEST_F(CanTest, ACountedHitFreezesBothPushesFirstAndLandsToRest) {
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
+TEST_F(CanTest, WithALandThresholdOfZeroTheCanLandsOnlyStockStill) {
+  LoadCan();
+  lata->landThreshold = 0.0f;
+  HitTheCan(30.0f);
+  h.Advance(0.55);
+  bool landedWhileMoving = false;
+  for (int i = 0; i < 3000 && !lata->canPickUp; ++i) {
+    h.Step(1);
+    if (lata->isLanded && !lata->canPickUp && canBody->velocity().Magnitude() > 0.0f) landedWhileMoving = true;
+  }
+  EXPECT_TRUE(lata->canPickUp);
+  EXPECT_TRUE(lata->isLanded);
+  EXPECT_FALSE(landedWhileMoving);
+}
+
 TEST_F(CanTest, ASlipperDuringTheKnockPushesButCountsForNothing) {
   LoadCan();
   HitTheCan(50.0f);
