@@ -384,6 +384,7 @@ def build_jobs():
     job("card_front.png", "card_front.svg", 300, 420,
         "card front frame: picture window 220 x 220 px at (40, 36) from the top-left, "
         "name ribbon 260 x 96 px at (20, 290)")
+    job("card_frame.png", "card_frame.svg", 300, 420, "reward card frame over the card's picture")
     job("card_back.png", "card_back.svg", 300, 420, "card back")
     icons = [
         ("ghost", "GhostTeks: ghost mode"),
