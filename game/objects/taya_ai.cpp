@@ -25,6 +25,8 @@
 #include "game/objects/score_system.h"
 #include "game/objects/tsinelas_collision.h"
 #include "game/taya_ability/ability.h"
+#include "game/taya_ability/dodge_domain_expansion_ability.h"
+#include "game/taya_ability/domain_expansion_ability.h"
 
 namespace game {
 
@@ -56,7 +58,10 @@ void TayaAI::Start() {
   spriteRenderer = GetComponent<engine::SpriteRenderer>();
   initialCanPosition = canObject->transform().position();
   currentState = TayaState::Guard;
-  // The dash and the two arenas join `abilities` here once they exist.
+  // The order is the order every walk over the list keeps, and the order the abilities join
+  // the game reset in. The dash joins between the two arenas once it exists.
+  abilities.push_back(gameObject().AddComponent<DodgeDomainExpansionAbility>());
+  abilities.push_back(gameObject().AddComponent<DomainExpansionAbility>());
 }
 
 void TayaAI::OnDestroy() { subscriptions_.LeaveAll(); }

@@ -55,8 +55,7 @@ class TayaAI : public engine::Component {
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
   bool isHoldingCan = false;
   int throwItemCount = 0;
-  // Walked in order by the ability calls. Nothing adds abilities yet: the dash and the two
-  // arenas come with the guard's escalation and its arena abilities.
+  // Filled at start, walked in order by the ability calls.
   std::vector<engine::Ref<Ability>> abilities;
   // Off while the guard throws items; MoveTo stands still then.
   bool canMove = true;
