@@ -27,6 +27,7 @@
 #include "game/taya_ability/ability.h"
 #include "game/taya_ability/dodge_domain_expansion_ability.h"
 #include "game/taya_ability/domain_expansion_ability.h"
+#include "game/taya_ability/ghost_ability.h"
 
 namespace game {
 
@@ -331,7 +332,10 @@ void TayaAI::IncreaseStats(int /*score*/) {}
 void TayaAI::DisableAllActiveAbilities() {}
 void TayaAI::TryUseAbility() {}
 void TayaAI::ThrowObstacles() {}
-bool TayaAI::PlayerIsGhost() const { return false; }
+bool TayaAI::PlayerIsGhost() const {
+  const GhostAbility* ghost = playerPosition->gameObject().GetComponent<GhostAbility>();
+  return ghost != nullptr && ghost->GetIsGhost();
+}
 
 ENGINE_REGISTER(TayaAI) {
   engine::RegisterEnum<TayaAI::TayaState>(

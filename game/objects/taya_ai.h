@@ -107,8 +107,7 @@ class TayaAI : public engine::Component {
   void TryUseAbility();
   // Throws items after each award; a stand-in until the guard's escalation and dash fill it.
   void ThrowObstacles();
-  // Whether the player is in ghost mode; false until the ghost ability lands with the arena
-  // abilities.
+  // Whether the player is in ghost mode.
   bool PlayerIsGhost() const;
 
   Subscriptions subscriptions_;
