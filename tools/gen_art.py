@@ -386,6 +386,8 @@ def build_jobs():
         "name ribbon 260 x 96 px at (20, 290)")
     job("card_frame.png", "card_frame.svg", 300, 420, "reward card frame over the card's picture")
     job("card_back.png", "card_back.svg", 300, 420, "card back")
+    job("card_highlight.png", "card_highlight.svg", 340, 460,
+        "hand card highlight: glowing rim round a 300 x 420 card centred in it, clear inside")
     icons = [
         ("ghost", "GhostTeks: ghost mode"),
         ("aim_line", "AimLineTeks: longer aim line"),
