@@ -7,6 +7,7 @@
 #include "engine/routine/routine.h"
 #include "engine/routine/waits.h"
 #include "game/audio/sfx_handler.h"
+#include "game/objects/after_image_effect.h"
 #include "game/objects/game_state_manager.h"
 
 namespace game {
@@ -15,8 +16,9 @@ namespace {
 
 constexpr std::string_view kGhostBlend = "_GhostBlend";
 
-// The player's after-image trail; a stand-in that shows nothing until the stage's trail lands.
-void SetTrail(engine::SceneObject& /*player*/, bool /*on*/) {}
+void SetTrail(engine::SceneObject& player, bool on) {
+  if (AfterImageEffect* trail = player.GetComponent<AfterImageEffect>()) trail->isActive = on;
+}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/audio/headless_audio_device.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/objects/after_image_effect.h"
 #include "game/taya_ability/ghost_ability.h"
 #include "match_fixture.h"
 
@@ -28,6 +29,7 @@ class GhostAbilityTest : public MatchFixture {
   engine::HeadlessAudioDevice* device = nullptr;
   engine::Ref<TayaAI> taya;
   engine::Ref<GhostAbility> ghost;
+  engine::Ref<game::AfterImageEffect> trail;
 
   void SetUp() override {
     MatchFixture::SetUp();
@@ -35,6 +37,9 @@ class GhostAbilityTest : public MatchFixture {
     Load({.withGuard = true});
     taya = h->FindFirst<TayaAI>();
     ghost = player->GetComponent<GhostAbility>();
+    // Only its switch is watched: left disabled, it draws nothing and needs no copy template.
+    trail = player->AddComponent<game::AfterImageEffect>();
+    trail->SetEnabled(false);
     h.Advance(2.1);  // past the player's first untargetable window
   }
 
@@ -63,6 +68,7 @@ TEST_F(GhostAbilityTest, AGhostIsLeftAloneByTheGuardUntilItEnds) {
   EXPECT_TRUE(ghost->GetIsGhost());
   EXPECT_EQ(GhostSounds(), 1);
   EXPECT_FLOAT_EQ(Blend(), 1.0f);
+  EXPECT_TRUE(trail->isActive);
 
   h.Step(1);  // the velocity of the last chase step still moves the body once
   const engine::Vec3 at = taya->transform().position();
@@ -75,6 +81,7 @@ TEST_F(GhostAbilityTest, AGhostIsLeftAloneByTheGuardUntilItEnds) {
   h.Advance(0.3);
   EXPECT_FALSE(ghost->GetIsGhost());
   EXPECT_FLOAT_EQ(Blend(), 0.0f);
+  EXPECT_FALSE(trail->isActive);
   h.Step(2);
   EXPECT_GT(taya->rb->velocity().Magnitude(), 0.0f);  // chasing again
 }
@@ -113,12 +120,14 @@ TEST_F(GhostAbilityTest, ASwitchOffClearsTheLookAtOnceButTheCooldownRunsOn) {
     c.raise(*hub);
     EXPECT_FALSE(ghost->GetIsGhost());
     EXPECT_FLOAT_EQ(Blend(), 0.0f);
+    EXPECT_TRUE(trail->isActive);
 
     // Still cooling down: a use now is refused, and the ghost is ready when its span ends.
     ghost->UseAbility(nullptr);
     EXPECT_FALSE(ghost->GetIsGhost());
     EXPECT_EQ(GhostSounds(), sounds);
     h.Advance(6.6);
+    EXPECT_FALSE(trail->isActive);
     ghost->UseAbility(nullptr);
     EXPECT_TRUE(ghost->GetIsGhost());
     EXPECT_EQ(GhostSounds(), sounds + 1);
