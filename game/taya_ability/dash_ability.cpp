@@ -10,6 +10,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/routine/waits.h"
 #include "game/audio/sfx_handler.h"
+#include "game/objects/after_image_effect.h"
 #include "game/objects/score_system.h"
 #include "game/objects/taya_ai.h"
 
@@ -20,8 +21,9 @@ using engine::Vec3;
 
 namespace {
 
-// A stand-in until the after-image trail lands with the stage pieces.
-void SetTrail(TayaAI& /*ai*/, bool /*on*/) {}
+void SetTrail(const TayaAI& ai, bool on) {
+  if (AfterImageEffect* trail = ai.GetComponent<AfterImageEffect>()) trail->isActive = on;
+}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/data/scene_loader.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/box_collider2d.h"
+#include "game/objects/after_image_effect.h"
 #include "game/objects/item_effect.h"
 #include "game/taya_ability/dash_ability.h"
 #include "game/taya_ability/dodge_domain_expansion_ability.h"
@@ -43,6 +44,7 @@ class GuardEscalationTest : public MatchFixture {
   engine::Ref<game::DodgeDomainExpansionAbility> dodge;
   engine::Ref<engine::SceneObject> indicator;
   engine::Ref<game::PlayerMovement> movement;
+  engine::Ref<game::AfterImageEffect> trail;
 
   void SetUp() override {
     MatchFixture::SetUp();
@@ -63,6 +65,13 @@ class GuardEscalationTest : public MatchFixture {
     indicator = taya->gameObject().FindChild("DashIndicator");
     movement = player->GetComponent<game::PlayerMovement>();
     ASSERT_TRUE(dash);
+    std::string error;
+    engine::Ref<engine::SceneObject> copy =
+        engine::SceneLoader::LoadTemplate(h.world(), "templates/afterimage.json", error);
+    ASSERT_TRUE(copy) << error;
+    trail = taya->gameObject().AddComponent<game::AfterImageEffect>();
+    trail->sourceRenderer = taya->spriteRenderer;
+    trail->afterImagePrefab = copy;
   }
 
   void StartChase() {
@@ -92,16 +101,17 @@ class GuardEscalationTest : public MatchFixture {
     wall->AddComponent<engine::BoxCollider2D>()->size = size;
     return wall;
   }
-  // Steps single frames until the dash has handed the body back (or `seconds` pass); returns
-  // the frames run.
-  int RunUntilDashEnds(double seconds) {
-    int frames = 0;
-    while (frames < seconds * 60) {
+  // Steps single frames until the dash has taken the body and handed it back (or `seconds`
+  // pass); returns for how long the dash held it.
+  double RunUntilDashEnds(double seconds) {
+    std::optional<double> dashFrom;
+    for (int frame = 0; frame < seconds * 60; ++frame) {
       h.Step(1);
-      ++frames;
-      if (taya->rb->bodyType == engine::BodyType2D::Dynamic && taya->rb->simulated && h.time() > 0.5) break;
+      const bool kinematic = taya->rb->bodyType == engine::BodyType2D::Kinematic;
+      if (dashFrom && !kinematic) return h.time() - *dashFrom;
+      if (!dashFrom && kinematic) dashFrom = h.time();
     }
-    return frames;
+    return 0;
   }
 };
 
@@ -304,7 +314,11 @@ TEST_F(GuardEscalationTest, AnOpenFieldDashRunsThirtyOneStepsAndRaisesTheMultipl
   float sum = 0;
   for (int i = 0; i < 30; ++i) sum += 0.02f;
   ASSERT_LT(sum, 0.6f);
+  h.Advance(0.55);
+  EXPECT_EQ(taya->rb->bodyType, engine::BodyType2D::Kinematic);
+  EXPECT_TRUE(trail->isActive);
   RunUntilDashEnds(2.0);
+  EXPECT_FALSE(trail->isActive);
   EXPECT_EQ(taya->rb->bodyType, engine::BodyType2D::Dynamic);
   EXPECT_EQ(taya->rb->velocity(), (Vec2{0, 0}));
   EXPECT_NEAR(GuardAt().x, -4.0f + 6.2f, 1e-4f);
@@ -321,8 +335,10 @@ TEST_F(GuardEscalationTest, ADashTowardAWallStopsAtTheFirstStepWhoseRayReachesIt
   StillGuardAndPlayer({-4, 0, 0}, {-1, 0, 0});
   const float before = Multiplier();
   dash->UseAbility(taya.Get());
-  const int frames = RunUntilDashEnds(2.0);
-  EXPECT_LT(frames, 60);  // well before the full 0.6 s of dash after the wind-up
+  const double held = RunUntilDashEnds(2.0);
+  EXPECT_GT(held, 0.4);
+  EXPECT_LT(held, 0.55);  // ended at the wall, not after the full 0.6 s
+  EXPECT_FALSE(trail->isActive);
   EXPECT_EQ(taya->rb->bodyType, engine::BodyType2D::Dynamic);
   EXPECT_EQ(taya->rb->velocity(), (Vec2{0, 0}));
   EXPECT_LT(GuardAt().x, 0.9f);           // never inside
