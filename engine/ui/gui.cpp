@@ -58,7 +58,7 @@ void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
     d.corners[1] = {x1, y0};
     d.corners[2] = {x1, y1};
     d.corners[3] = {x0, y1};
-    GlyphAtlas::UvCorners(g, d.uvLowerLeft, d.uvUpperRight);
+    atlas.UvCorners(g, d.uvLowerLeft, d.uvUpperRight);
     d.color = style.color;
     quads.push_back(d);
   }
