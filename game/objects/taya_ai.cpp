@@ -29,6 +29,7 @@
 #include "game/taya_ability/dash_ability.h"
 #include "game/taya_ability/dodge_domain_expansion_ability.h"
 #include "game/taya_ability/domain_expansion_ability.h"
+#include "game/taya_ability/ghost_ability.h"
 
 namespace game {
 
@@ -400,7 +401,10 @@ void TayaAI::DisableAllActiveAbilities() {
   }
 }
 
-bool TayaAI::PlayerIsGhost() const { return false; }
+bool TayaAI::PlayerIsGhost() const {
+  const GhostAbility* ghost = playerPosition->gameObject().GetComponent<GhostAbility>();
+  return ghost != nullptr && ghost->GetIsGhost();
+}
 
 ENGINE_REGISTER(TayaAI) {
   engine::RegisterEnum<TayaAI::TayaState>(

@@ -107,8 +107,7 @@ class TayaAI : public engine::Component {
   // After each award the guard stands and tosses its items onto the field.
   void ThrowObstacles();
   engine::Routine ThrowObstaclesAnimation();
-  // Whether the player is in ghost mode; false until the ghost ability lands with the arena
-  // abilities.
+  // Whether the player is in ghost mode.
   bool PlayerIsGhost() const;
   template <typename A>
   void Unlock() {
