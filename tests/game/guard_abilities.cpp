@@ -47,7 +47,7 @@ TEST_F(GuardAbilitiesTest, TheGuardAttachesItsAbilitiesToItselfInOrder) {
     EXPECT_TRUE(a->ExclusiveGroup().empty());
     kinds.push_back(a->TypeName());
   }
-  EXPECT_EQ(kinds, (std::vector<std::string>{"DodgeDomainExpansionAbility", "DomainExpansionAbility"}));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"DodgeDomainExpansionAbility", "DashAbility", "DomainExpansionAbility"}));
 }
 
 TEST_F(GuardAbilitiesTest, AGameResetLocksEveryAbilityAndRestoresTheSurvivalCooldown) {
