@@ -16,6 +16,7 @@
 #include "game/objects/player_movement.h"
 #include "game/objects/score_system.h"
 #include "game/objects/tsinelas_collision.h"
+#include "game/taya_ability/ghost_ability.h"
 
 namespace game {
 
@@ -55,7 +56,8 @@ void ItemEffectsManager::ExecuteEffectOnIndex(int index) {
 }
 
 void ItemEffectsManager::GhostAbility() {
-  // Stand-in: ghost mode arrives with the player's ghost ability.
+  // The player's pick-up adds the ability to its own object, which also carries the movement.
+  if (game::GhostAbility* ghost = _playerMovement->GetComponent<game::GhostAbility>()) ghost->UseAbility(nullptr);
 }
 
 void ItemEffectsManager::IncreaseAimLine() {

@@ -1,5 +1,5 @@
 // The hand-card effects in the real match scene, each run by its index as the hand runs it:
-// the aim line, the enlarged and golden slippers, the slow swing, the recall, the reward
+// ghost mode, the aim line, the enlarged and golden slippers, the slow swing, the recall, the reward
 // selection, the clearing of the field, indices without an effect and the match reset.
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "game/objects/player_movement.h"
 #include "game/objects/score_system.h"
 #include "game/objects/tsinelas_collision.h"
+#include "game/taya_ability/ghost_ability.h"
 
 using engine::LogLevel;
 using engine::Vec3;
@@ -62,6 +63,26 @@ class HandCardEffectsTest : public game::testing::EndlessScene {
     return h->FindAll<TsinelasCollision>().back();
   }
 };
+
+TEST_F(HandCardEffectsTest, TheGhostCardMakesThePlayerAGhostForItsSpan) {
+  game::GhostAbility* ghost = Find("Player")->GetComponent<game::GhostAbility>();
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_FALSE(ghost->GetIsGhost());
+  Play(0);
+  EXPECT_TRUE(ghost->GetIsGhost());
+  h.Advance(ghost->cooldownTime + 0.5);
+  EXPECT_FALSE(ghost->GetIsGhost());
+  EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
+
+TEST_F(HandCardEffectsTest, WithoutTheGhostAbilityTheGhostCardDoesNothing) {
+  engine::Destroy(Find("Player")->GetComponent<game::GhostAbility>());
+  h.Step(1);
+  Play(0);
+  h.Step(1);
+  EXPECT_EQ(Find("Player")->GetComponent<game::GhostAbility>(), nullptr);
+  EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
 
 TEST_F(HandCardEffectsTest, TheAimLineGrowsToItsLimitWithItsWidthFollowingTheLength) {
   ASSERT_EQ(effects->_aimLine, aim.Get());
