@@ -278,6 +278,9 @@ def build_jobs():
     job("aim_arrow.png", "aim_arrow.svg", 80, 400,
         "throw aim line, pointing DOWN in its own frame (the aim code adds +90 degrees)",
         pivot="top centre (0.5, 1.0 from the bottom): the tail sits on the player")
+    job("dash_indicator.png", "dash_indicator.svg", 160, 120,
+        "the guard's dash warning: a red ring about 1.6 units across on the ground, exclamation "
+        "badge at its front; placed under the guard's feet, drawn behind the guard")
 
     section("Field items", "Items are about 0.6 units across. An item shows item_bubble_* until its picture "
             "is chosen; push and golden items keep the bubble (tinted white / gold by code); stun "
@@ -392,6 +395,8 @@ def build_jobs():
         "name ribbon 260 x 96 px at (20, 290)")
     job("card_frame.png", "card_frame.svg", 300, 420, "reward card frame over the card's picture")
     job("card_back.png", "card_back.svg", 300, 420, "card back")
+    job("card_highlight.png", "card_highlight.svg", 340, 460,
+        "hand card highlight: glowing rim round a 300 x 420 card centred in it, clear inside")
     icons = [
         ("ghost", "GhostTeks: ghost mode"),
         ("aim_line", "AimLineTeks: longer aim line"),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <variant>
 
 #include "engine/data/register.h"
@@ -44,6 +45,10 @@ struct State {
   std::array<bool, kButtons> buttonDown{};
   std::array<bool, kButtons> buttonUp{};
   std::vector<Touch> touches;
+  // Presses the taker holds: where they began (a finger's moves are kept out too).
+  std::vector<std::pair<int, Vec2>> takenFingers;
+  std::array<bool, kButtons> buttonTaken{};
+  std::array<Vec2, kButtons> buttonPressedAt{};
   std::string text;
   std::vector<InputEvent> queue;
 };
@@ -51,6 +56,17 @@ struct State {
 State& S() {
   static State s;
   return s;
+}
+
+PressTaker& Taker() {
+  static PressTaker taker;
+  return taker;
+}
+
+bool TakesPress(Vec2 position) { return Taker().takes && Taker().takes(position); }
+
+void ReleaseTaken(Vec2 pressedAt, Vec2 releasedAt) {
+  if (Taker().released) Taker().released(pressedAt, releasedAt);
 }
 
 size_t Index(KeyCode k) { return static_cast<size_t>(k); }
@@ -107,6 +123,8 @@ void Input::FeedTouchMove(int finger, Vec2 p) { S().queue.emplace_back(TouchEven
 void Input::FeedTouchUp(int finger, Vec2 p) { S().queue.emplace_back(TouchEvent{finger, p, 2}); }
 void Input::FeedText(std::string_view utf8) { S().queue.emplace_back(TextEvent{std::string(utf8)}); }
 
+void Input::SetPressTaker(PressTaker taker) { Taker() = std::move(taker); }
+
 void Input::BeginFrame() {
   State& s = S();
   s.down.fill(false);
@@ -139,14 +157,40 @@ void Input::BeginFrame() {
     } else if (auto* b = std::get_if<MouseButton>(&e)) {
       if (b->button < 0 || b->button >= kButtons) continue;
       size_t i = static_cast<size_t>(b->button);
+      s.mouseSeen = true;
+      if (s.buttonTaken[i]) {
+        if (!b->down) {
+          s.buttonTaken[i] = false;
+          ReleaseTaken(s.buttonPressedAt[i], s.mouse);
+        }
+        continue;
+      }
+      if (b->down && !s.buttonHeld[i] && TakesPress(s.mouse)) {
+        s.buttonTaken[i] = true;
+        s.buttonPressedAt[i] = s.mouse;
+        continue;
+      }
       if (b->down && !s.buttonHeld[i]) s.buttonDown[i] = true;
       if (!b->down && s.buttonHeld[i]) s.buttonUp[i] = true;
       s.buttonHeld[i] = b->down;
-      s.mouseSeen = true;
     } else if (auto* t = std::get_if<TouchEvent>(&e)) {
+      auto taken = std::find_if(s.takenFingers.begin(), s.takenFingers.end(),
+                                [&](const auto& f) { return f.first == t->finger; });
+      if (taken != s.takenFingers.end()) {
+        if (t->kind == 2) {
+          Vec2 pressedAt = taken->second;
+          s.takenFingers.erase(taken);
+          ReleaseTaken(pressedAt, t->position);
+        }
+        continue;
+      }
       Touch* cur = FindTouch(t->finger);
       if (t->kind == 0) {
         if (cur) continue;  // already down
+        if (TakesPress(t->position)) {
+          s.takenFingers.emplace_back(t->finger, t->position);
+          continue;
+        }
         s.touches.push_back(Touch{t->finger, t->position, {}, TouchPhase::Began});
       } else if (cur) {
         cur->deltaPosition += t->position - cur->position;

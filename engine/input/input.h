@@ -3,6 +3,7 @@
 // events in at any time; they take effect at the start of the next frame, so "went down in
 // this frame" means the same thing for every component of a frame.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ struct Touch {
   Vec2 position;       // pixels from the bottom-left of the screen
   Vec2 deltaPosition;  // since the previous frame
   TouchPhase phase = TouchPhase::Began;
+};
+
+// Something drawn above every canvas (the ad overlays) may take presses before anything else
+// sees them. `takes` is asked at each press (a finger or a mouse button going down) with its
+// position; a press it takes stays out of the touches and the mouse buttons until it ends, and
+// its release goes to `released` with the press and release positions.
+struct PressTaker {
+  std::function<bool(Vec2 position)> takes;
+  std::function<void(Vec2 pressPosition, Vec2 releasePosition)> released;
 };
 
 class Input {
@@ -63,6 +73,10 @@ class Input {
   static void FeedTouchMove(int fingerId, Vec2 position);
   static void FeedTouchUp(int fingerId, Vec2 position);
   static void FeedText(std::string_view utf8);
+
+  // One taker at a time; an empty one takes nothing. Reset leaves it in place: it belongs to
+  // whoever draws above the canvases, not to the input of one run.
+  static void SetPressTaker(PressTaker taker);
 
   // The frame loop calls this once at the start of every frame.
   static void BeginFrame();

@@ -33,6 +33,11 @@ void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
     hasLoggedMisuse = true;
     return;
   }
+  DrawLabel(*current->device, current->screen, r, text, style);
+}
+
+void Gui::DrawLabel(RenderDevice& device, PixelSize screen, const Rect& r, std::string_view text,
+                    const GuiStyle& style) {
   if (text.empty()) return;
   Font& font = style.font ? *style.font : *Font::Default();
   int size = std::clamp(style.fontSize, 1, Font::kMaxSize);
@@ -41,7 +46,7 @@ void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
   settings.horizontalOverflow = style.wordWrap ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
   settings.verticalOverflow = VerticalWrapMode::Overflow;
   // The device draws the screen with y up from the bottom row.
-  settings.rect = {r.x, static_cast<float>(current->screen.height) - r.y - r.height, r.width, r.height};
+  settings.rect = {r.x, static_cast<float>(screen.height) - r.y - r.height, r.width, r.height};
   TextLayoutResult layout = TextLayout::Build(text::DecodeUtf8(text), font.Face(size), settings);
   GlyphAtlas& atlas = font.Atlas(size);
   for (const PlacedGlyph& pg : layout.glyphs) atlas.Get(pg.c);
@@ -62,7 +67,7 @@ void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
     d.color = style.color;
     quads.push_back(d);
   }
-  if (!quads.empty()) current->device->DrawSprites(quads);
+  if (!quads.empty()) device.DrawSprites(quads);
 }
 
 void Gui::RunStep(World& world, RenderDevice& device, PixelSize screen) {

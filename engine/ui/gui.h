@@ -50,6 +50,11 @@ class Gui {
   // Text laid out in the rectangle by the style's alignment.
   static void Label(const Rect& pixelsFromTopLeft, std::string_view text, const GuiStyle& style = {});
 
+  // The same label drawn straight onto a device whose view is the screen in pixels, for the
+  // platform's own layers drawn after the GUI step.
+  static void DrawLabel(RenderDevice& device, PixelSize screen, const Rect& pixelsFromTopLeft, std::string_view text,
+                        const GuiStyle& style = {});
+
   // Whether a GUI step is running, so Gui's calls draw.
   static bool IsDrawing();
   // One world's GUI step (the render system runs it after the canvases).

@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/register.h"
+#include "engine/ui/text.h"
 
 namespace game {
 
@@ -19,7 +20,15 @@ std::vector<CardOnHand*> VerticalCardSelector::SlotsWhere(const std::function<bo
 ENGINE_REGISTER(VerticalCardSelector) {
   engine::RegisterComponent<VerticalCardSelector>("VerticalCardSelector")
       .Field("cards", &VerticalCardSelector::cards)
-      .Field("isEnable", &VerticalCardSelector::isEnable);
+      .Field("cardName", &VerticalCardSelector::cardName)
+      .Field("arcRadius", &VerticalCardSelector::arcRadius)
+      .Field("arcAngle", &VerticalCardSelector::arcAngle)
+      .Field("holdToExpandTime", &VerticalCardSelector::holdToExpandTime)
+      .Field("spacingY", &VerticalCardSelector::spacingY)
+      .Field("selectScale", &VerticalCardSelector::selectScale)
+      .Field("isEnable", &VerticalCardSelector::isEnable)
+      .Field("isPositionRight", &VerticalCardSelector::isPositionRight)
+      .Field("scale", &VerticalCardSelector::scale);
 }
 
 }  // namespace game

@@ -5,13 +5,12 @@
 #include "engine/core/world.h"
 #include "engine/data/register.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_tween.h"
 #include "game/audio/sfx_handler.h"
 #include "game/consumables/vertical_card_selector.h"
-#include "game/objects/card_idle_animation.h"
+#include "game/objects/card_flip_in.h"
 #include "game/objects/player_movement.h"
 
 namespace game {
@@ -53,25 +52,8 @@ void CardUIAnimation::ResetUIState() {
 void CardUIAnimation::PlayActivateAnimation() {
   if (cards.empty()) return;
   if (PlayerMovement* movement = engine::FindFirst<PlayerMovement>()) movement->StopPlayer();
-  SetButtonInteractable(false);
   SetHandEnabled(false);
-  for (size_t i = 0; i < cards.size(); ++i) {
-    engine::SceneObject* object = cards[i].Get();
-    if (object == nullptr) continue;
-    engine::Transform& t = object->transform();
-    t.SetLocalEulerAngles({0, -90, 0});
-    engine::Tween::Complete(&t, false);
-    engine::Ref<CardIdleAnimation> idle = object->GetComponent<CardIdleAnimation>();
-    engine::Tween::LocalRotate(t, {0, 0, 0}, flipDuration, engine::RotateMode::Full)
-        .SetEase(engine::Ease::OutElastic, flipElasticity)
-        .SetDelay(staggerDelay * static_cast<float>(i))
-        .OnStart([] { Play("cardshuffle", false); })
-        .OnComplete([idle] {
-          if (CardIdleAnimation* wobble = idle.Get()) wobble->SetEnabled(true);
-        });
-  }
-  // Taking a card need not wait for the flips.
-  SetButtonInteractable(true);
+  FlipCardsIn(cards, flipDuration, flipElasticity, staggerDelay);
 }
 
 void CardUIAnimation::SelectCard(int selectedIndex) {
@@ -110,11 +92,7 @@ void CardUIAnimation::FinishSelection() {
   gameObject().SetActive(false);
 }
 
-void CardUIAnimation::SetButtonInteractable(bool state) {
-  for (const engine::Ref<engine::SceneObject>& card : cards)
-    if (engine::SceneObject* object = card.Get())
-      if (auto* button = object->GetComponent<engine::ui::Button>()) button->interactable = state;
-}
+void CardUIAnimation::SetButtonInteractable(bool state) { SetCardButtonsInteractable(cards, state); }
 
 void CardUIAnimation::DeleteAllCards() {
   for (const engine::Ref<engine::SceneObject>& card : cards)

@@ -8,8 +8,11 @@
 #include "game/audio/sfx_handler.h"
 #include "game/objects/game_state_manager.h"
 #include "game/objects/tsinelas_collision.h"
+#include "game/taya_ability/ghost_ability.h"
 
 namespace game {
+
+void PlayerInteraction::Start() { gameObject().AddComponent<GhostAbility>(); }
 
 void PlayerInteraction::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::SceneObject& object = other.gameObject();

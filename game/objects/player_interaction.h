@@ -14,6 +14,8 @@ class PlayerInteraction : public engine::Component {
   // The last launched slipper came back; the safe zone reads and clears it.
   bool isTsinelasRecovered = false;
 
+  // Gives the player the ghost mode that the ghost hand card plays.
+  void Start() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/sfx_handler.h"
 #include "game/objects/game_state_manager.h"
+#include "game/objects/item_effect.h"
 #include "game/objects/lata_script.h"
 #include "game/objects/player_interaction.h"
 #include "game/objects/player_movement.h"
@@ -25,6 +26,10 @@
 #include "game/objects/score_system.h"
 #include "game/objects/tsinelas_collision.h"
 #include "game/taya_ability/ability.h"
+#include "game/taya_ability/dash_ability.h"
+#include "game/taya_ability/dodge_domain_expansion_ability.h"
+#include "game/taya_ability/domain_expansion_ability.h"
+#include "game/taya_ability/ghost_ability.h"
 
 namespace game {
 
@@ -56,7 +61,11 @@ void TayaAI::Start() {
   spriteRenderer = GetComponent<engine::SpriteRenderer>();
   initialCanPosition = canObject->transform().position();
   currentState = TayaState::Guard;
-  // The dash and the two arenas join `abilities` here once they exist.
+  // The order is the order every walk over the list keeps, and the order the abilities join
+  // the game reset in: a DODGE reset of the dash comes before the dash's own.
+  abilities.push_back(gameObject().AddComponent<DodgeDomainExpansionAbility>());
+  abilities.push_back(gameObject().AddComponent<DashAbility>());
+  abilities.push_back(gameObject().AddComponent<DomainExpansionAbility>());
 }
 
 void TayaAI::OnDestroy() { subscriptions_.LeaveAll(); }
@@ -322,11 +331,80 @@ void TayaAI::OnGameReset() {
   }
 }
 
-void TayaAI::IncreaseStats(int /*score*/) {}
-void TayaAI::DisableAllActiveAbilities() {}
-void TayaAI::TryUseAbility() {}
-void TayaAI::ThrowObstacles() {}
-bool TayaAI::PlayerIsGhost() const { return false; }
+void TayaAI::IncreaseStats(int score) {
+  // One unlock per step, by the score reached; a score that jumps a band skips its unlock.
+  // A guard that has not started yet has no abilities to unlock, but still grows.
+  if (score >= 20000) {
+    Unlock<DodgeDomainExpansionAbility>();
+    SetEmotion(3);
+  } else if (score >= 10000) {
+    Unlock<DomainExpansionAbility>();
+    SetEmotion(2);
+  } else {
+    if (score >= 5000) Unlock<DashAbility>();
+    SetEmotion(0);
+  }
+  ++throwItemCount;
+  moveSpeed += 0.25f;
+  if (DashAbility* dash = GetComponent<DashAbility>()) {
+    // A dash boosted to fire every second grows faster than an ordinary one.
+    if (dash->cooldownTime > 1.0f) dash->dashSpeedMultiplier -= 0.15f;
+    dash->dashSpeedMultiplier += 0.25f;
+  }
+  if (DomainExpansionAbility* survival = GetComponent<DomainExpansionAbility>();
+      survival != nullptr && survival->cooldownTime > 15.0f) {
+    survival->cooldownTime -= 5.0f;
+  }
+}
+
+void TayaAI::ThrowObstacles() { StartRoutine(ThrowObstaclesAnimation()); }
+
+engine::Routine TayaAI::ThrowObstaclesAnimation() {
+  // Overlapping throws are not kept apart: the first to finish lets the guard walk again.
+  canMove = false;
+  for (int i = 0; i < throwItemCount; ++i) {
+    co_await engine::Seconds(0.15f);
+    animator->SetTrigger("throw");
+    engine::SceneObject* item = nullptr;
+    if (const engine::SceneObject* prefab = throItemPrefab.Get())
+      item = engine::Instantiate(*prefab, transform().position(), {0.0f, 0.0f, 0.0f});
+    if (ItemEffect* effect = item != nullptr ? item->GetComponent<ItemEffect>() : nullptr) {
+      effect->effect = effect->GetRandomEffect();
+      engine::Log::Warning("THROW ITEMS");
+    } else {
+      engine::Log::Info("Itemm effect is null");
+    }
+  }
+  co_await engine::Seconds(0.25f);
+  canMove = true;
+}
+
+void TayaAI::TryUseAbility() {
+  if (!engine::Required(playerPosition->gameObject().GetComponent<PlayerMovement>()).isPlayerTargetable) return;
+  for (const engine::Ref<Ability>& ability : abilities) {
+    Ability* a = ability.Get();
+    if (a == nullptr || !a->isActive) continue;
+    if (auto* dash = engine::ComponentAs<DashAbility>(a)) {
+      dash->UseAbility(this);
+    } else if (auto* arena = engine::ComponentAs<BaseDomainExpansionAbility>(a)) {
+      // Asked for each arena in turn, so one started earlier in this pass keeps the next out.
+      if (BaseDomainExpansionAbility::ActiveDomainAbility() == nullptr) arena->UseAbility(this);
+    }
+  }
+}
+
+void TayaAI::DisableAllActiveAbilities() {
+  // Every unlocked arena, running or not; a dash under way is left to finish.
+  for (const engine::Ref<Ability>& ability : abilities) {
+    auto* arena = engine::ComponentAs<BaseDomainExpansionAbility>(ability.Get());
+    if (arena != nullptr && arena->isActive) arena->DisableDomainExpansion();
+  }
+}
+
+bool TayaAI::PlayerIsGhost() const {
+  const GhostAbility* ghost = playerPosition->gameObject().GetComponent<GhostAbility>();
+  return ghost != nullptr && ghost->GetIsGhost();
+}
 
 ENGINE_REGISTER(TayaAI) {
   engine::RegisterEnum<TayaAI::TayaState>(

@@ -55,8 +55,7 @@ class TayaAI : public engine::Component {
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
   bool isHoldingCan = false;
   int throwItemCount = 0;
-  // Walked in order by the ability calls. Nothing adds abilities yet: the dash and the two
-  // arenas come with the guard's escalation and its arena abilities.
+  // Filled at start, walked in order by the ability calls.
   std::vector<engine::Ref<Ability>> abilities;
   // Off while the guard throws items; MoveTo stands still then.
   bool canMove = true;
@@ -68,11 +67,10 @@ class TayaAI : public engine::Component {
   void ChargeAnimation(bool charge);
   void Chase();
   void TrailDust();
-  // The guard's escalation with the score; a stand-in until the guard's escalation and dash
-  // fill it.
+  // One difficulty step at the score reached: an unlock, a face, a faster walk, one more
+  // thrown item, a longer dash and a more frequent SURVIVAL arena.
   void IncreaseStats(int score);
-  // Switches off the unlocked arenas at a tag; a stand-in until the guard's escalation and
-  // dash fill it.
+  // Switches off the unlocked arenas at a tag.
   void DisableAllActiveAbilities();
 
   void Start() override;
@@ -103,14 +101,18 @@ class TayaAI : public engine::Component {
   engine::Routine EvictionMethod();
   void PutPlayerBack();
   void OnGameReset();
-  // Fires the unlocked abilities while chasing; a stand-in until the guard's escalation and
-  // dash fill it.
+  // Fires the unlocked abilities while chasing; each refuses by itself while cooling down or
+  // out of range.
   void TryUseAbility();
-  // Throws items after each award; a stand-in until the guard's escalation and dash fill it.
+  // After each award the guard stands and tosses its items onto the field.
   void ThrowObstacles();
-  // Whether the player is in ghost mode; false until the ghost ability lands with the arena
-  // abilities.
+  engine::Routine ThrowObstaclesAnimation();
+  // Whether the player is in ghost mode.
   bool PlayerIsGhost() const;
+  template <typename A>
+  void Unlock() {
+    if (A* ability = GetComponent<A>()) ability->isActive = true;
+  }
 
   Subscriptions subscriptions_;
 };

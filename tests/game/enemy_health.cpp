@@ -41,6 +41,7 @@ TEST_F(MatchFixture, EnemyHealthShowsItsCountAndEndsTheMatchAtZero) {
     health->SetHealth(4);
     GameStateManager::instance->InvokeGameReset();
     EXPECT_EQ(health->GetHealth(), maxHealth);
-    EXPECT_EQ(GameStateManager::OnGameReset.SubscriberCount(), 1u);
+    // The health's handler and the player's ghost ability's.
+    EXPECT_EQ(GameStateManager::OnGameReset.SubscriberCount(), 2u);
   }
 }

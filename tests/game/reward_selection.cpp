@@ -32,6 +32,7 @@
 #include "game/objects/score_system.h"
 #include "game/teks/teks_card.h"
 #include "game/teks/teks_card_effect_so.h"
+#include "card_template.h"
 #include "match_fixture.h"
 
 using game::CardProbabilityEntry;
@@ -147,13 +148,7 @@ class RewardSelectionTest : public game::testing::MatchFixture {
           auto* handObject = w.CreateObject("Hand", canvas, true);
           handObject->AddComponent<game::VerticalCardSelector>();
 
-          auto* card = w.CreateTemplateObject("Card", nullptr, true);
-          card->AddComponent<engine::ui::Image>();
-          card->AddComponent<engine::ui::Button>();
-          card->AddComponent<engine::ui::CanvasGroup>();
-          card->AddComponent<game::CardIdleAnimation>()->SetEnabled(false);
-          w.CreateTemplateObject("Frame", card, true)->AddComponent<engine::ui::Image>();
-          w.CreateTemplateObject("Name", card, true)->AddComponent<engine::ui::Text>();
+          auto* card = game::testing::MakeCardTemplate(w);
 
           auto* reward = w.CreateObject("Reward", canvas, true);
           auto* panel = w.CreateObject("Panel", reward, true);
