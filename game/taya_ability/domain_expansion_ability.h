@@ -1,6 +1,7 @@
 #pragma once
-// The SURVIVAL arena. For now it only unlocks, keeps the cooldown that the difficulty steps
-// shorten, and puts that cooldown back at a game reset; its timed look comes with the arenas.
+// The SURVIVAL arena: for 10 s the banner names it, the guard turns negative, the field
+// darkens and the gates close round the safe zone. Its cooldown is the one the difficulty
+// steps shorten.
 
 #include <string_view>
 
@@ -12,8 +13,12 @@ class DomainExpansionAbility : public BaseDomainExpansionAbility {
  public:
   static constexpr std::string_view kTypeName = "DomainExpansionAbility";
 
+  void DisableDomainExpansion() override;
   void ResetDefaultStat() override;
   void Start() override;
+
+ protected:
+  engine::Routine DomainExpansion() override;
 };
 
 }  // namespace game

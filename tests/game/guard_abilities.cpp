@@ -22,6 +22,7 @@ namespace {
 // An arena that only claims the running slot, to see what the slot makes of it.
 struct ClaimingArena : BaseDomainExpansionAbility {
   void ResetDefaultStat() override {}
+  engine::Routine DomainExpansion() override { co_return; }
   void Claim() { SetActiveDomainAbility(this); }
 };
 
