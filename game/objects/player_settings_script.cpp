@@ -149,6 +149,7 @@ void PlayerSettingsScript::SetupJoyStickPosition() {
   handPosToggle->SetSprite(SwitchPicture(handPosSprites, layout.sprite));
   handPosText->text = std::string(layout.label);
   engine::Transform& holder = *teksHolder;
+  engine::Required(holder.gameObject().GetComponent<VerticalCardSelector>()).isPositionRight = isRightHanded;
   Place(*throwJoystick, layout.throwJoystick);
   Place(holder, layout.teksHolder);
   Place(*moveFixedJoystick, layout.moveFixedJoystick);

@@ -25,6 +25,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/consumables/vertical_card_selector.h"
 #include "game/objects/player_movement.h"
 #include "game/objects/player_settings_script.h"
 
@@ -165,6 +166,7 @@ class SettingsHandSideTest : public SettingsSceneTest, public ::testing::WithPar
     }
     EXPECT_EQ(Picture(std::string(kDialog) + "Hand/Switch"), SwitchSprite(c.picture));
     EXPECT_EQ(Label(std::string(kDialog) + "Hand/Value"), c.label);
+    EXPECT_EQ(Get<game::VerticalCardSelector>("Canvas/HUD/Hand").isPositionRight, c.picture == 1);
   }
 };
 
