@@ -21,7 +21,9 @@
 #include <string>
 
 #include "engine/app/app_runner.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 
 using namespace engine;
 
@@ -48,7 +50,14 @@ struct Run {
   bool window = false;
   int frames = 2;                // frames to run (the first frame is shown before the second starts)
   double measureSeconds = 0.0;   // > 0: measure frames a second for this long after a warm-up
+  bool play = false;             // sign in as a guest and start a match before measuring
 };
+
+// Presses the live button of that name, if there is one.
+void PressButton(World& w, const char* name) {
+  if (ui::Button* b = w.FindFirstWhere<ui::Button>([&](const ui::Button& b) { return b.gameObject().name() == name; }))
+    b->Press();
+}
 
 // Forks a child that runs the app; returns false (and says why) when the child failed.
 bool RunChild(const Run& run, ChildReport& report, long& peakKb, std::string& why) {
@@ -70,7 +79,7 @@ bool RunChild(const Run& run, ChildReport& report, long& peakKb, std::string& wh
     Clock::time_point measureStart;
     double cpuStart = 0;
     int measureFrames = 0;
-    constexpr int kWarmUpFrames = 30;
+    const int kWarmUpFrames = run.play ? 60 : 30;
     AppOptions o;
     o.scene = "Endless";
     o.headless = !run.window;
@@ -79,12 +88,15 @@ bool RunChild(const Run& run, ChildReport& report, long& peakKb, std::string& wh
     std::filesystem::create_directories(dataDir);
     o.dataDir = dataDir;
     AppSetup setup;
-    setup.prepareWorld = [&](World& w) {
+    setup.prepareWorld = [&](World& world) {
+      World* w = &world;
       // A frame's platform-events phase starts after the previous frame was presented.
-      w.AddPhaseHook(FramePhase::PlatformEvents, [&] {
+      w->AddPhaseHook(FramePhase::PlatformEvents, [&, w] {
         ++frame;
         Clock::time_point now = Clock::now();
         if (frame == 2) r.firstFrameSeconds = std::chrono::duration<double>(now - start).count();
+        if (run.play && frame == 5) PressButton(*w, "Guest");
+        if (run.play && frame == 15) PressButton(*w, "Play Game");
         if (run.measureSeconds <= 0) return;
         if (frame == kWarmUpFrames) {
           measureStart = now;
@@ -113,7 +125,8 @@ bool RunChild(const Run& run, ChildReport& report, long& peakKb, std::string& wh
   wait4(pid, &status, 0, &usage);
   peakKb = usage.ru_maxrss;
   if (got != static_cast<ssize_t>(sizeof report) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    why = "the app run failed";
+    why = WIFSIGNALED(status) ? "the app run died of signal " + std::to_string(WTERMSIG(status))
+                              : "the app run failed (status " + std::to_string(status) + ")";
     return false;
   }
   if (report.exitCode != 0) {
@@ -155,13 +168,16 @@ void BM_Startup_FirstWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Startup_FirstWindowFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Time: one frame in the window's match scene (1/fps); counters: fps, cores, peak memory.
-void BM_Window_MatchFrameRate(benchmark::State& state) {
-  Report(state, Run{true, -1, 3.0}, [](const ChildReport& r, long) {
-    return r.framesPerSecond > 0 ? 1.0 / r.framesPerSecond : 0.0;
-  });
-}
+double FrameTime(const ChildReport& r, long) { return r.framesPerSecond > 0 ? 1.0 / r.framesPerSecond : 0.0; }
+
+// Time: one frame in the window's match scene as a fresh player first sees it, on the
+// sign-in screen (1/fps); counters: fps, cores, peak memory.
+void BM_Window_MatchFrameRate(benchmark::State& state) { Report(state, Run{true, -1, 3.0}, FrameTime); }
 BENCHMARK(BM_Window_MatchFrameRate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same once signed in as a guest and playing.
+void BM_Window_MatchFrameRatePlaying(benchmark::State& state) { Report(state, Run{true, -1, 3.0, true}, FrameTime); }
+BENCHMARK(BM_Window_MatchFrameRatePlaying)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Time stands for memory here: peak resident megabytes of a 600-frame headless run, as
 // "milliseconds" so that the aggregates compare it like the other figures.

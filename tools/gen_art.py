@@ -310,8 +310,11 @@ def build_jobs():
         "safe zone: chalk ring with a pale fill, radius 1.5 units (ring centre line at 150 px)")
     job("ground_grass_tile.png", "ground_grass_tile.svg", 200, 200, "seamless grass tile, 2 x 2 units")
     job("ground_dirt_tile.png", "ground_dirt_tile.svg", 200, 200, "seamless dirt tile, 2 x 2 units")
-    job("field_ground.png", "field_ground.svg", 1200, 2000,
-        "whole field ground, 12 x 20 units: dirt court inside a grass border (court edge 1 unit in)")
+    # At the size the match camera shows it on the 1080 x 1920 reference screen, no bigger:
+    # 82 px a unit (field_ground.sprite.json says so), still 12 x 20 units.
+    job("field_ground.png", "field_ground.svg", 984, 1640,
+        "whole field ground, 12 x 20 units at 82 px per unit: dirt court inside a grass border "
+        "(court edge 1 unit in)")
     job("wall_block.png", "wall_block.svg", 100, 100,
         "wall block 1 x 1 unit seen from above-front (top face upper 60 %, front face lower 40 %)")
     job("wall_h.png", "wall_h.svg", 200, 100,

@@ -25,7 +25,7 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aFxA;
 layout(location = 5) in vec4 aFxB;
 layout(location = 6) in vec2 aTilt;
-layout(location = 7) in vec3 aTex;  // slot, texel width, texel height
+layout(location = 7) in vec3 aTex;  // unused, texel width, texel height
 uniform vec4 uView;
 out vec2 vUv;
 out vec2 vLocal;
@@ -33,10 +33,8 @@ out vec4 vColor;
 out vec4 vFxA;
 out vec4 vFxB;
 out vec2 vTilt;
-flat out int vSlot;
 out vec2 vTexel;
 void main() {
-  vSlot = int(aTex.x + 0.5);
   vTexel = aTex.yz;
   vUv = aUv;
   vLocal = aLocal;
@@ -53,30 +51,19 @@ void main() {
 // What both sprite fragment shaders begin with.
 const char* kSpriteFragmentHead = R"(#version 300 es
 precision highp float;
-uniform sampler2D uTex[8];
+uniform sampler2D uTex;
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vFxA;  // saturation, brightness, outline alpha, fade amount
 in vec4 vFxB;  // ghost blend, negative amount, shine location
 in vec2 vTilt;
-flat in int vSlot;
 in vec2 vTexel;
 out vec4 oColor;
-// Sampler arrays take constant indices only. The slot is flat, the same for every fragment
-// of a quad, so the branch is uniform and implicit derivatives stay defined.
-vec4 Sample(vec2 uv) {
-  switch (vSlot) {
-    case 0: return texture(uTex[0], uv);
-    case 1: return texture(uTex[1], uv);
-    case 2: return texture(uTex[2], uv);
-    case 3: return texture(uTex[3], uv);
-    case 4: return texture(uTex[4], uv);
-    case 5: return texture(uTex[5], uv);
-    case 6: return texture(uTex[6], uv);
-    default: return texture(uTex[7], uv);
-  }
-}
+// One texture a batch. A software rasteriser runs a branch on a per-quad texture index for
+// every fragment and takes every texture's sample each time; one sampler is far cheaper
+// than the extra draw calls.
+vec4 Sample(vec2 uv) { return texture(uTex, uv); }
 )";
 
 const char* kSpriteFragment = R"(
@@ -264,10 +251,7 @@ bool GlDevice::Init(std::string* error) {
   uViewPlain_ = glGetUniformLocation(plainProgram_, "uView");
   for (uint32_t program : {spriteProgram_, plainProgram_}) {
     glUseProgram(program);
-    for (int i = 0; i < kTextureSlots; ++i) {
-      std::string name = "uTex[" + std::to_string(i) + "]";
-      glUniform1i(glGetUniformLocation(program, name.c_str()), i);
-    }
+    glUniform1i(glGetUniformLocation(program, "uTex"), 0);
   }
   batchProgram_ = spriteProgram_;
   uScene_ = glGetUniformLocation(postProgram_, "uScene");

@@ -5,8 +5,8 @@
 // over it. Quads that set no effect draw with a plain variant of the effects shader. Make it while the context is current, and drop it before the
 // context goes.
 //
-// Quads are batched: one draw call per run of quads sharing a stencil state and using at
-// most eight textures between them (each quad says which of the batch's textures it samples).
+// Quads are batched: one draw call per run of quads sharing a stencil state, a program and
+// a texture.
 
 #include <cstdint>
 #include <functional>
@@ -41,7 +41,7 @@ class GlDevice : public RenderDevice {
  private:
   GlDevice() = default;
   struct Vertex;
-  static constexpr int kTextureSlots = 8;
+  static constexpr int kTextureSlots = 1;
   struct StencilState {
     int comp = 8;
     int ref = 0;

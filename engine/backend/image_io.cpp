@@ -22,18 +22,28 @@ std::optional<Image> DecodeImageFile(const std::filesystem::path& file, std::str
     if (error) *error = file.string() + ": " + IMG_GetError();
     return std::nullopt;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!rgba) {
-    if (error) *error = file.string() + ": " + SDL_GetError();
-    return std::nullopt;
+  // Most pictures decode as RGBA already: read them as they are rather than through a
+  // converted copy.
+  SDL_Surface* rgba = raw;
+  if (raw->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!rgba) {
+      if (error) *error = file.string() + ": " + SDL_GetError();
+      return std::nullopt;
+    }
   }
-  Image img(rgba->w, rgba->h);
+  Image img;
+  img.width = rgba->w;
+  img.height = rgba->h;
+  const size_t row = static_cast<size_t>(rgba->w) * 4;
+  img.rgba.reserve(row * static_cast<size_t>(rgba->h));  // filled row by row, never zeroed first
   SDL_LockSurface(rgba);
   const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(img.Pixel(0, y), src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                static_cast<size_t>(rgba->w) * 4);
+  for (int y = 0; y < rgba->h; ++y) {
+    const uint8_t* from = src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+    img.rgba.insert(img.rgba.end(), from, from + row);
+  }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return img;

@@ -17,7 +17,8 @@ namespace {
 
 struct Jobs {
   std::mutex mutex;
-  std::map<std::string, std::shared_future<DecodedImage>> started;
+  // Plain futures: taking a result moves the pixels out (a shared one would copy them).
+  std::map<std::string, std::future<DecodedImage>> started;
   std::vector<std::thread> workers;
   std::deque<std::pair<std::filesystem::path, std::promise<DecodedImage>>> queue;
   std::condition_variable wake;
@@ -74,7 +75,7 @@ void ImagePrefetch::Start(const std::vector<std::filesystem::path>& files) {
     std::string key = f.lexically_normal().string();
     if (j.started.contains(key)) continue;
     std::promise<DecodedImage> promise;
-    j.started.emplace(key, promise.get_future().share());
+    j.started.emplace(key, promise.get_future());
     j.queue.emplace_back(f, std::move(promise));
   }
   while (static_cast<int>(j.workers.size()) < WorkerCount()) {
@@ -86,12 +87,12 @@ void ImagePrefetch::Start(const std::vector<std::filesystem::path>& files) {
 
 std::optional<DecodedImage> ImagePrefetch::Take(const std::filesystem::path& file) {
   Jobs& j = TheJobs();
-  std::shared_future<DecodedImage> job;
+  std::future<DecodedImage> job;
   {
     std::lock_guard lock(j.mutex);
     auto it = j.started.find(file.lexically_normal().string());
     if (it == j.started.end()) return std::nullopt;
-    job = it->second;
+    job = std::move(it->second);
     j.started.erase(it);
   }
   return job.get();
@@ -99,7 +100,7 @@ std::optional<DecodedImage> ImagePrefetch::Take(const std::filesystem::path& fil
 
 void ImagePrefetch::Clear() {
   Jobs& j = TheJobs();
-  std::map<std::string, std::shared_future<DecodedImage>> left;
+  std::map<std::string, std::future<DecodedImage>> left;
   {
     std::lock_guard lock(j.mutex);
     left.swap(j.started);

@@ -23,6 +23,12 @@ std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name) {
   return std::make_shared<Texture>(std::move(image), std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::FromPremultiplied(Image image, std::string name) {
+  auto t = std::make_shared<Texture>(std::move(image), std::move(name));
+  t->premultiplied_ = true;
+  return t;
+}
+
 std::shared_ptr<Texture> Texture::FromFile(Image image, std::filesystem::path file, bool premultiplied,
                                            std::string name) {
   auto t = std::make_shared<Texture>(std::move(image), std::move(name));

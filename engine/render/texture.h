@@ -25,6 +25,8 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   static std::shared_ptr<Texture> FromImage(Image image, std::string name = {});
+  // Pixels whose colour is premultiplied by their alpha already (uploaded as they are).
+  static std::shared_ptr<Texture> FromPremultiplied(Image image, std::string name = {});
   // Pixels read from `file`; `premultiplied` says the image's colour is premultiplied.
   static std::shared_ptr<Texture> FromFile(Image image, std::filesystem::path file, bool premultiplied,
                                            std::string name = {});

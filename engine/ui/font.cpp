@@ -55,8 +55,9 @@ Font::Sized& Font::At(int size) {
 const FontFace& Font::Face(int size) { return *At(size).face; }
 
 GlyphAtlas& Font::Atlas(int size) {
+  size = std::clamp(size, 1, kMaxSize);
   Sized& s = At(size);
-  if (!s.atlas) s.atlas = std::make_unique<GlyphAtlas>(*s.face);
+  if (!s.atlas) s.atlas = std::make_unique<GlyphAtlas>(*s.face, size);
   return *s.atlas;
 }
 

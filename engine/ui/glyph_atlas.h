@@ -21,7 +21,7 @@ class FontFace;
 
 class GlyphAtlas {
  public:
-  static constexpr int kPageSize = 512;
+  static constexpr int kMaxPageSize = 512;
   static constexpr int kPadding = 4;  // between glyphs, so smaller mip levels do not bleed
 
   struct Glyph {
@@ -31,26 +31,34 @@ class GlyphAtlas {
     int left = 0, top = 0;                    // from the pen position (see GlyphBitmap)
   };
 
-  explicit GlyphAtlas(const FontFace& face);
+  // `size` is the face's pixel size: pages are made big enough for a few dozen of its
+  // glyphs, no bigger (each page is a texture the drawing device keeps).
+  GlyphAtlas(const FontFace& face, int size);
   ~GlyphAtlas();
 
   const Glyph& Get(char32_t c);
   // The page's texture with every glyph drawn so far.
   const Texture* PageTexture(int page);
   int pageCount() const { return static_cast<int>(pages_.size()); }
+  int pageSize() const { return pageSize_; }
   // Texture coordinates of a glyph's lower-left and upper-right corners.
-  static void UvCorners(const Glyph& g, Vec2& lowerLeft, Vec2& upperRight);
+  void UvCorners(const Glyph& g, Vec2& lowerLeft, Vec2& upperRight) const;
 
  private:
+  // Premultiplied white: what the drawing device takes without a converted copy. Once a
+  // texture is made the pixels live in it alone, and come back from it for new glyphs.
   struct Page {
-    engine::Image image{kPageSize, kPageSize};
+    engine::Image image;
     int cursorX = kPadding, cursorY = kPadding, rowHeight = 0;
     bool isDirty = true;
     std::shared_ptr<Texture> texture;
   };
-  bool Place(Page& p, int w, int h, int& x, int& y);
+  bool Place(Page& p, int w, int h, int& x, int& y) const;
+  // The page's pixels, ready to be drawn into.
+  engine::Image& Pixels(Page& p) const;
 
   const FontFace& face_;
+  int pageSize_;
   std::unordered_map<char32_t, Glyph> glyphs_;
   std::vector<std::unique_ptr<Page>> pages_;
   std::vector<std::shared_ptr<Texture>> retired_;

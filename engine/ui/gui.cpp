@@ -63,7 +63,7 @@ void Gui::DrawLabel(RenderDevice& device, PixelSize screen, const Rect& r, std::
     d.corners[1] = {x1, y0};
     d.corners[2] = {x1, y1};
     d.corners[3] = {x0, y1};
-    GlyphAtlas::UvCorners(g, d.uvLowerLeft, d.uvUpperRight);
+    atlas.UvCorners(g, d.uvLowerLeft, d.uvUpperRight);
     d.color = style.color;
     quads.push_back(d);
   }

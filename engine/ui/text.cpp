@@ -79,7 +79,7 @@ void Text::PopulateMesh(UiMesh& mesh) const {
     float y1 = pg.pen.y + static_cast<float>(g.top);
     Rect q = Rect::MinMax(x0, y1 - static_cast<float>(g.height), x0 + static_cast<float>(g.width), y1);
     Vec2 uvLL, uvUR;
-    GlyphAtlas::UvCorners(g, uvLL, uvUR);
+    atlas.UvCorners(g, uvLL, uvUR);
     mesh.AddRect(q, atlas.PageTexture(g.page), uvLL, uvUR, color);
   }
 }
