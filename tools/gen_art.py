@@ -327,6 +327,10 @@ def build_jobs():
         show=["doors_closed"], hide=["doors_open"])
     job("gate_open.png", "gate.svg", 200, 200, "arena gate piece 2 x 2 units, open",
         show=["doors_open"], hide=["doors_closed"])
+    job("backdrop.png", "backdrop.svg", 1400, 600,
+        "what lies beyond the top wall, 14 x 6 units: houses and trees along a street")
+    job("lookout_mark.png", "lookout_mark.svg", 200, 200,
+        "lookout's chalk mark on the court, 2 x 2 units: an eye in a dashed ring")
 
     section("HUD and controls (UI, 1080 x 1920 reference)")
     job("joystick_base.png", "joystick_base.svg", 320, 320, "joystick base ring, translucent")

@@ -278,6 +278,7 @@ bool GlDevice::Init(std::string* error) {
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
+  white_.isOpaque = true;
   glGenTextures(1, &white_.name);
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, white_.name);
@@ -332,6 +333,13 @@ GlDevice::TextureInfo GlDevice::TextureFor(const Texture* t) {
     pixels = px.data();
   }
   TextureInfo info{0, img.width, img.height};
+  // Whether a quad of it can hide what lies under it.
+  info.isOpaque = true;
+  for (size_t i = 3; i < img.rgba.size(); i += 4)
+    if (pixels[i] != 255) {
+      info.isOpaque = false;
+      break;
+    }
   glGenTextures(1, &info.name);
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, info.name);
@@ -412,6 +420,116 @@ void GlDevice::BeginFrame(Color clear) {
   // A neutral post effect would only copy the world layer: draw it on the window itself.
   directFrame_ = isDirectFrame_;
   isDirectFrame_ = false;  // each frame is told afresh
+  clear_ = clear;
+  ops_.clear();  // keeps its room, so a steady frame does not allocate
+  inWorld_ = true;
+  SetView({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+}
+
+void GlDevice::SetView(const ViewRect& v) {
+  Op& op = ops_.emplace_back();
+  op.kind = Op::Kind::View;
+  op.view = v;
+}
+
+void GlDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
+  for (const SpriteDraw& s : sprites) {
+    Op& op = ops_.emplace_back();
+    op.kind = Op::Kind::Quad;
+    op.quad = s;
+  }
+}
+
+void GlDevice::DrawLine(const LineDraw& line) {
+  if (line.points.size() < 2) return;
+  float half = line.width * 0.5f;
+  size_t n = line.points.size();
+  size_t segments = line.loop && n > 2 ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) {
+    Vec2 a = line.points[i], b = line.points[(i + 1) % n];
+    Vec2 d = (b - a).Normalized();
+    if (d == Vec2{}) continue;
+    Vec2 side{-d.y * half, d.x * half};
+    // Each segment runs half a width past its ends, so corners have no notch.
+    Vec2 a2 = a - d * half, b2 = b + d * half;
+    Op& op = ops_.emplace_back();
+    op.kind = Op::Kind::Quad;
+    op.quad = SpriteDraw{};
+    SpriteDraw& q = op.quad;
+    q.corners[0] = a2 - side;
+    q.corners[1] = b2 - side;
+    q.corners[2] = b2 + side;
+    q.corners[3] = a2 + side;
+    q.uvLowerLeft = q.uvUpperRight = {0.5f, 0.5f};
+    q.color = line.color;
+    q.source = line.source;
+  }
+}
+
+void GlDevice::ApplyPostEffect(const PostEffect& e) {
+  if (!inWorld_) return;
+  inWorld_ = false;
+  Op& op = ops_.emplace_back();
+  op.kind = Op::Kind::Post;
+  op.post = e;
+}
+
+void GlDevice::ClearStencil() { ops_.emplace_back().kind = Op::Kind::ClearStencil; }
+
+void GlDevice::EndFrame() {
+  if (inWorld_) ApplyPostEffect(PostEffect{});
+  Replay();
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  drawCallsLast_ = drawCalls_;
+}
+
+bool GlDevice::FillsWindowOpaquely(const SpriteDraw& q, const ViewRect& view) {
+  bool isStencilFree = (q.effects.stencilComp <= 0 || q.effects.stencilComp >= 8) && q.stencilWrite == StencilWrite::Keep;
+  if (!isStencilFree || !q.colorWrite || !IsPlain(q.effects) || q.color.a < 1.0f) return false;
+  float w = view.right - view.left, h = view.top - view.bottom;
+  if (w == 0.0f || h == 0.0f) return false;
+  const float width = static_cast<float>(frameSize_.width), height = static_cast<float>(frameSize_.height);
+  Vec2 p[4];
+  for (int i = 0; i < 4; ++i)
+    p[i] = {(q.corners[i].x - view.left) * width / w, (q.corners[i].y - view.bottom) * height / h};
+  const float e = 1e-3f;
+  auto same = [e](float a, float b) { return std::fabs(a - b) <= e; };
+  bool isUpright = (same(p[0].x, p[3].x) && same(p[1].x, p[2].x) && same(p[0].y, p[1].y) && same(p[2].y, p[3].y)) ||
+                   (same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[0].y, p[3].y) && same(p[1].y, p[2].y));
+  if (!isUpright) return false;
+  float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  if (x0 > e || y0 > e || x1 < width - e || y1 < height - e) return false;
+  return TextureFor(q.texture).isOpaque;
+}
+
+bool GlDevice::DropHidden() {
+  ViewRect view;
+  size_t cover = ops_.size(), post = ops_.size();
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    const Op& op = ops_[i];
+    if (op.kind == Op::Kind::View) view = op.view;
+    if (op.kind == Op::Kind::Post && post == ops_.size()) post = i;
+    if (op.kind == Op::Kind::Quad && FillsWindowOpaquely(op.quad, view)) cover = i;
+  }
+  if (cover == ops_.size()) return false;
+  // Everything under the cover is painted over; only a stencil it writes can still matter,
+  // unless the stencil is cleared before the cover.
+  bool isStencilCleared = false, isWorldNeeded = false;
+  for (size_t i = cover; i-- > 0;) {
+    Op& op = ops_[i];
+    if (op.kind == Op::Kind::ClearStencil) isStencilCleared = true;
+    if (op.kind != Op::Kind::Quad) continue;
+    op.isDropped = op.quad.stencilWrite == StencilWrite::Keep || isStencilCleared;
+    if (!op.isDropped && i < post) isWorldNeeded = true;
+  }
+  return cover > post && !isWorldNeeded;
+}
+
+void GlDevice::Replay() {
+  const bool isWorldHidden = DropHidden();
+  directFrame_ = directFrame_ || isWorldHidden;
   if (!directFrame_) EnsureTarget(frameSize_);
   glBindFramebuffer(GL_FRAMEBUFFER, directFrame_ ? 0 : fbo_);
   glViewport(0, 0, frameSize_.width, frameSize_.height);
@@ -420,7 +538,7 @@ void GlDevice::BeginFrame(Color clear) {
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xFF);
-  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClearColor(clear_.r, clear_.g, clear_.b, 1.0f);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glEnable(GL_BLEND);
@@ -429,11 +547,20 @@ void GlDevice::BeginFrame(Color clear) {
   glBindVertexArray(vao_);
   slotCount_ = 0;
   stencil_ = StencilState{};
-  inWorld_ = true;
-  SetView({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+  for (const Op& op : ops_) {
+    switch (op.kind) {
+      case Op::Kind::View: SetViewNow(op.view); break;
+      case Op::Kind::Quad:
+        if (!op.isDropped) DrawQuadNow(op.quad);
+        break;
+      case Op::Kind::Post: ApplyPostEffectNow(op.post); break;
+      case Op::Kind::ClearStencil: ClearStencilNow(); break;
+    }
+  }
+  FlushBatch();
 }
 
-void GlDevice::SetView(const ViewRect& v) {
+void GlDevice::SetViewNow(const ViewRect& v) {
   FlushBatch();
   float w = v.right - v.left, h = v.top - v.bottom;
   float sx = w != 0.0f ? 2.0f / w : 0.0f, sy = h != 0.0f ? 2.0f / h : 0.0f;
@@ -510,45 +637,19 @@ void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color,
   }
 }
 
-void GlDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
-  for (const SpriteDraw& s : sprites) {
-    UseStencil({s.effects.stencilComp, s.stencilRef, s.stencilWrite, s.colorWrite});
-    UseProgramFor(s.effects);
-    TextureInfo tex = TextureFor(s.texture);
-    EnsureMipmaps(s, tex);
-    int slot = SlotFor(tex);
-    const Vec2 uv[4] = {s.uvLowerLeft, {s.uvUpperRight.x, s.uvLowerLeft.y}, s.uvUpperRight,
-                        {s.uvLowerLeft.x, s.uvUpperRight.y}};
-    PushQuad(s.corners, uv, s.color, s.effects, slot, tex);
-  }
+void GlDevice::DrawQuadNow(const SpriteDraw& s) {
+  UseStencil({s.effects.stencilComp, s.stencilRef, s.stencilWrite, s.colorWrite});
+  UseProgramFor(s.effects);
+  TextureInfo tex = TextureFor(s.texture);
+  EnsureMipmaps(s, tex);
+  int slot = SlotFor(tex);
+  const Vec2 uv[4] = {s.uvLowerLeft, {s.uvUpperRight.x, s.uvLowerLeft.y}, s.uvUpperRight,
+                      {s.uvLowerLeft.x, s.uvUpperRight.y}};
+  PushQuad(s.corners, uv, s.color, s.effects, slot, tex);
 }
 
-void GlDevice::DrawLine(const LineDraw& line) {
-  if (line.points.size() < 2) return;
-  UseStencil(StencilState{});
-  const SpriteEffectProperties neutral;
-  UseProgramFor(neutral);
-  int slot = SlotFor(white_);
-  const Vec2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-  float half = line.width * 0.5f;
-  size_t n = line.points.size();
-  size_t segments = line.loop && n > 2 ? n : n - 1;
-  for (size_t i = 0; i < segments; ++i) {
-    Vec2 a = line.points[i], b = line.points[(i + 1) % n];
-    Vec2 d = (b - a).Normalized();
-    if (d == Vec2{}) continue;
-    Vec2 side{-d.y * half, d.x * half};
-    // Each segment runs half a width past its ends, so corners have no notch.
-    Vec2 a2 = a - d * half, b2 = b + d * half;
-    const Vec2 q[4] = {a2 - side, b2 - side, b2 + side, a2 + side};
-    PushQuad(q, uv, line.color, neutral, slot, white_);
-  }
-}
-
-void GlDevice::ApplyPostEffect(const PostEffect& e) {
-  if (!inWorld_) return;
+void GlDevice::ApplyPostEffectNow(const PostEffect& e) {
   FlushBatch();
-  inWorld_ = false;
   if (directFrame_) {
     // The world is on the window already (the frame was told its effect is neutral).
     slotCount_ = 0;
@@ -575,22 +676,14 @@ void GlDevice::ApplyPostEffect(const PostEffect& e) {
   glBindVertexArray(vao_);
   slotCount_ = 0;  // unit 0 now holds the world layer
   stencil_ = StencilState{};
-  SetView({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+  SetViewNow({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
 }
 
-void GlDevice::ClearStencil() {
+void GlDevice::ClearStencilNow() {
   FlushBatch();
   glStencilMask(0xFF);
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
-}
-
-void GlDevice::EndFrame() {
-  if (inWorld_) ApplyPostEffect(PostEffect{});
-  FlushBatch();
-  glDisable(GL_STENCIL_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  drawCallsLast_ = drawCalls_;
 }
 
 bool GlDevice::ReadPixels(Image& out) {

@@ -6,7 +6,8 @@
 // context goes.
 //
 // Quads are batched: one draw call per run of quads sharing a stencil state, a program and
-// a texture.
+// a texture. A frame is kept until it ends and then drawn, so that whatever lies under a
+// later opaque quad filling the window (a menu's backdrop over the match) is never drawn.
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,16 @@ class GlDevice : public RenderDevice {
     uint32_t name = 0;
     int width = 1, height = 1;
     bool hasMipmaps = false;
+    bool isOpaque = false;  // every texel's alpha is full
+  };
+  // One step of the frame as it was asked for.
+  struct Op {
+    enum class Kind { View, Quad, Post, ClearStencil };
+    Kind kind = Kind::Quad;
+    ViewRect view;       // Kind::View
+    PostEffect post;     // Kind::Post
+    SpriteDraw quad;     // Kind::Quad (a line's segments come as untextured quads)
+    bool isDropped = false;
   };
   bool Init(std::string* error);
   TextureInfo TextureFor(const Texture* t);
@@ -64,6 +75,16 @@ class GlDevice : public RenderDevice {
   // The effects shader or its plain variant, flushing the batch when it changes.
   void UseProgramFor(const SpriteEffectProperties& fx);
   void EnsureTarget(PixelSize size);
+  // Marks the quads a later opaque window-filling quad hides; true when that quad is on the
+  // screen layer, so the world layer and its post pass need not be drawn at all.
+  bool DropHidden();
+  // True when the quad, drawn in `view`, paints every pixel of the window opaquely.
+  bool FillsWindowOpaquely(const SpriteDraw& q, const ViewRect& view);
+  void Replay();
+  void SetViewNow(const ViewRect& view);
+  void DrawQuadNow(const SpriteDraw& s);
+  void ApplyPostEffectNow(const PostEffect& effect);
+  void ClearStencilNow();
   void FlushBatch();
   void PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
                 int slot, const TextureInfo& tex);
@@ -85,6 +106,8 @@ class GlDevice : public RenderDevice {
   bool isDirectFrame_ = false;  // told for the coming frame
   bool directFrame_ = false;    // this frame draws its world straight onto the window
   std::unordered_map<uint64_t, TextureInfo> textures_;
+  std::vector<Op> ops_;  // the frame being asked for, drawn at its end
+  Color clear_ = Color::Black();
   std::vector<float> vertices_;
   uint32_t slots_[kTextureSlots] = {};
   int slotCount_ = 0;

@@ -238,3 +238,91 @@ TEST_F(GlSmoke, ThePlainVariantDrawsWhatTheEffectsShaderDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+SpriteDraw ScreenQuad(float x0, float y0, float x1, float y1, Color c, const Texture* texture = nullptr) {
+  SpriteDraw s;
+  s.texture = texture;
+  s.corners[0] = {x0, y0};
+  s.corners[1] = {x1, y0};
+  s.corners[2] = {x1, y1};
+  s.corners[3] = {x0, y1};
+  s.color = c;
+  return s;
+}
+
+// Whatever an opaque quad filling the window paints over is left out of the frame; nothing
+// that still shows may be left out with it: quads drawn after the cover, quads under a
+// cover that is see-through anywhere or short of an edge, and a stencil written under the
+// cover that a later quad tests.
+TEST_F(GlSmoke, QuadsUnderAnOpaqueWindowFillingQuadAreLeftOut) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  Image holed(4, 4);
+  std::fill(holed.rgba.begin(), holed.rgba.end(), uint8_t{255});
+  holed.Pixel(0, 0)[3] = 0;  // one clear texel: not opaque
+  auto holedTexture = Texture::FromImage(std::move(holed));
+  // The first quad of each case has a picture of its own, so that it is a draw call of its
+  // own: the frame takes one call fewer when it is left out.
+  Image plain(4, 4);
+  std::fill(plain.rgba.begin(), plain.rgba.end(), uint8_t{255});
+  auto underTexture = Texture::FromImage(std::move(plain));
+  const Texture* under = underTexture.get();
+
+  struct Case {
+    const char* name;
+    std::vector<SpriteDraw> quads;
+    Rgb centre;  // the colour expected at the window's centre
+    Rgb corner;  // ... and 5 pixels in from its bottom-left
+    bool isFirstLeftOut;
+  };
+  SpriteDraw mask = ScreenQuad(0, 0, 10, 10, Color::White(), under);
+  mask.stencilRef = 1;
+  mask.stencilWrite = StencilWrite::Replace;
+  mask.colorWrite = false;
+  SpriteDraw masked = ScreenQuad(0, 0, 20, 20, {1, 0, 0, 1});
+  masked.stencilRef = 1;
+  masked.effects.stencilComp = static_cast<int>(StencilCompare::NotEqual);
+  const Color blue{0, 0, 1, 1};
+  std::vector<Case> cases = {
+      {"an opaque cover, then a green quad",
+       {ScreenQuad(0, 0, w, h, {1, 0, 0, 1}, under), ScreenQuad(0, 0, w, h, blue),
+        ScreenQuad(0, 0, 20, 20, {0, 1, 0, 1})},
+       {0, 0, 255}, {0, 255, 0}, true},
+      {"a cover a little see-through",
+       {ScreenQuad(0, 0, w, h, {1, 0, 0, 1}, under), ScreenQuad(0, 0, w, h, {0, 0, 1, 0.5f})},
+       {128, 0, 128}, {128, 0, 128}, false},
+      {"a cover with a clear texel",
+       {ScreenQuad(0, 0, w, h, {1, 0, 0, 1}, under), ScreenQuad(0, 0, w, h, blue, holedTexture.get())},
+       {0, 0, 255}, {0, 0, 255}, false},
+      {"a cover short of the edge",
+       {ScreenQuad(0, 0, w, h, {1, 0, 0, 1}, under), ScreenQuad(2, 0, w, h, blue)},
+       {0, 0, 255}, {0, 0, 255}, false},
+      {"a stencil written under the cover",
+       {mask, ScreenQuad(0, 0, w, h, blue), masked},
+       {0, 0, 255}, {0, 0, 255}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto frame = [&](std::span<const SpriteDraw> quads) {
+      device->PrepareFrame(PostEffect{});  // no post pass, so only quads make draw calls
+      device->BeginFrame(Color::Black());
+      device->ApplyPostEffect(PostEffect{});
+      device->SetView({0, 0, w, h});
+      device->DrawSprites(quads);
+      device->EndFrame();
+      return device->DrawCallsLastFrame();
+    };
+    int calls = frame(c.quads);
+    Image shot;
+    ASSERT_TRUE(device->ReadPixels(shot));
+    EXPECT_RGB_NEAR(At(shot, size.width / 2, size.height / 2), c.centre.r, c.centre.g, c.centre.b);
+    EXPECT_RGB_NEAR(At(shot, 5, 5), c.corner.r, c.corner.g, c.corner.b);
+    // The same frame without its first quad.
+    std::vector<SpriteDraw> rest(c.quads.begin() + 1, c.quads.end());
+    int without = frame(rest);
+    EXPECT_EQ(calls, c.isFirstLeftOut ? without : without + 1);
+  }
+}
+
+}  // namespace
