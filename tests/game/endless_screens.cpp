@@ -62,6 +62,30 @@ TEST_F(EndlessScreensTest, TheEquipScreenSlidesInAndItsBackButtonSlidesItOut) {
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
+TEST_F(EndlessScreensTest, TheSettingsDialogSlidesOutOnItsCloseAndInAgainOnTheNextOpen) {
+  const char* dialog = "Canvas/Title/Settings Panel/Dialog";
+  h.Advance(0.6);
+  Press("Canvas/Title/Settings Button");
+  Press("Canvas/Title/Settings Panel/Dialog/Close");
+  h.Step();
+  EXPECT_TRUE(Find(dialog)->IsActiveSelf());
+  h.Advance(0.6);
+  EXPECT_FALSE(Find(dialog)->IsActiveSelf());
+  Press("Canvas/Title/Settings Button");
+  EXPECT_TRUE(Find(dialog)->IsActiveSelf());
+  EXPECT_LT(At(dialog).x, -1000.0f);
+  h.Advance(0.6);
+  EXPECT_EQ(At(dialog), (engine::Vec2{0, 0}));
+  // Reopened while it slides out, it stays.
+  Press("Canvas/Title/Settings Panel/Dialog/Close");
+  h.Advance(0.2);
+  Press("Canvas/Title/Settings Button");
+  h.Advance(1.0);
+  EXPECT_TRUE(Find(dialog)->IsActiveSelf());
+  EXPECT_EQ(At(dialog), (engine::Vec2{0, 0}));
+  EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
+
 TEST_F(EndlessScreensTest, TheBannerShowsOnTheTitleUntilPlayGameAndAgainAfterTheReload) {
   h.Advance(0.6);
   EXPECT_TRUE(Service::Get().IsBannerShown());
