@@ -231,11 +231,17 @@ TEST_F(PlakaroExampleTest, AWatchedVideoWithoutAWalletWarnsAndStartsNoCooldown) 
 }
 
 TEST_F(PlakaroExampleTest, HidingTheBannerSparesInterstitialsAndVideos) {
-  for (auto hide : {&PlakaroExample::HideBanner, &PlakaroExample::DisableAds}) {
+  struct Case {
+    const char* name;
+    void (*hide)(PlakaroExample&);
+  };
+  for (const Case& c : {Case{"HideBanner", [](PlakaroExample& a) { a.HideBanner(); }},
+                        Case{"DisableAds", [](PlakaroExample& a) { a.DisableAds(); }}}) {
+    SCOPED_TRACE(c.name);
     Service::Reset();
     LoadReady();
     ASSERT_TRUE(Ads().IsBannerShown());
-    (ads->*hide)();
+    c.hide(*ads);
     EXPECT_FALSE(Ads().IsBannerShown());
     h.Step();
     EXPECT_TRUE(CanWatch());
