@@ -327,6 +327,10 @@ def build_jobs():
         show=["doors_closed"], hide=["doors_open"])
     job("gate_open.png", "gate.svg", 200, 200, "arena gate piece 2 x 2 units, open",
         show=["doors_open"], hide=["doors_closed"])
+    job("backdrop.png", "backdrop.svg", 1400, 600,
+        "what lies beyond the top wall, 14 x 6 units: houses and trees along a street")
+    job("lookout_mark.png", "lookout_mark.svg", 200, 200,
+        "lookout's chalk mark on the court, 2 x 2 units: an eye in a dashed ring")
 
     section("HUD and controls (UI, 1080 x 1920 reference)")
     job("joystick_base.png", "joystick_base.svg", 320, 320, "joystick base ring, translucent")
@@ -382,6 +386,12 @@ def build_jobs():
                      (["off"] if state == "on" else []),
                 css=(".btn{fill:%s}.btn_d{fill:%s}" % (P["grey"], P["grey_d"])) if state == "off" else
                     (".btn{fill:%s}.btn_d{fill:%s}" % (P["blue"], P["blue_d"])))
+    job("switch_left.png", "switch.svg", 240, 120, "two-way switch, knob on the left (left hand, fixed joystick)",
+        xf={"knob": "translate(0 0)"})
+    job("switch_right.png", "switch.svg", 240, 120, "two-way switch, knob on the right (right hand, dynamic joystick)",
+        xf={"knob": "translate(120 0)"})
+    job("gear.png", "gear.svg", 160, 160, "settings button: round yellow button with a cog")
+    job("check.png", "check.svg", 120, 120, "tick of a check box")
     job("logo.png", "logo.svg", 1000, 440, "title logo \"Dravolen\" with a flying slipper")
     job("menu_background.png", "menu_background.svg", 1080, 1920,
         "menu background, full screen portrait: sunburst sky, clouds, grass hill")

@@ -396,3 +396,23 @@ TEST_F(GuardEscalationTest, TheTagsOwnStepFiresNoAbilityAtTheUntargetablePlayer)
   h.Advance(1.0);
   EXPECT_EQ(device->Starts("tayadash").size(), 0u);
 }
+
+TEST_F(GuardEscalationTest, ABoostedDashCanWindUpAgainWhileThePreviousDashStillRuns) {
+  StillGuardAndPlayer({-4, 0, 0}, {-1, 0, 0});
+  dash->cooldownTime = 1.0f;  // as during a DODGE
+  dash->dashProximityThreshold = 100.0f;
+  const double start = h.time();
+  const float before = Multiplier();
+  dash->UseAbility(taya.Get());
+  while (h.time() - start < 1.02) h.Step(1);
+  // Half a second of wind-up and 0.62 s of dash outlast the one-second cooldown.
+  ASSERT_EQ(taya->rb->bodyType, engine::BodyType2D::Kinematic);
+  dash->UseAbility(taya.Get());
+  EXPECT_TRUE(indicator->IsActiveSelf());
+  EXPECT_FALSE(taya->rb->simulated);
+  h.Advance(2.0);
+  EXPECT_FLOAT_EQ(Multiplier(), before + 0.2f);
+  EXPECT_EQ(taya->rb->bodyType, engine::BodyType2D::Dynamic);
+  EXPECT_TRUE(taya->rb->simulated);
+  EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
