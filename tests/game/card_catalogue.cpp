@@ -335,13 +335,13 @@ TEST_F(CardsSceneTest, FromTheTitleToTheCatalogueAndBackWithoutTakingACard) {
   ASSERT_TRUE(h.Load("Endless")) << h.log().Entries().back().text;
   // A fresh store opens on the how-to-play window over the sign-in screen over the title.
   h.Step(20);
-  Tap("Canvas/Title/Tutorial/Card/Got It");
-  Tap("Canvas/Title/Front End/Auth/Container/Card/Guest");
+  Tap("Canvas/Safe Area/Title/Tutorial/Card/Got It");
+  Tap("Canvas/Safe Area/Title/Front End/Auth/Container/Card/Guest");
   h.Step(20);
   ASSERT_NE(game::ShopSystem::Instance().Get(), nullptr);
   const int coins = engine::Prefs::GetInt("Coins", 0);
 
-  Tap("Canvas/Title/Cards");
+  Tap("Canvas/Safe Area/Title/Cards");
   Settle();
   ASSERT_EQ(h->ActiveSceneName(), "Cards");
   h.Advance(2.0);
@@ -368,7 +368,7 @@ TEST_F(CardsSceneTest, FromTheTitleToTheCatalogueAndBackWithoutTakingACard) {
   Settle();
   ASSERT_EQ(h->ActiveSceneName(), "Endless");
   EXPECT_TRUE(Find("Canvas/Title")->IsActiveInTree());
-  EXPECT_FALSE(Find("Canvas/HUD")->IsActiveInTree());
+  EXPECT_FALSE(Find("Canvas/Safe Area/HUD")->IsActiveInTree());
   EXPECT_EQ(engine::Prefs::GetInt("Coins", 0), coins);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }

@@ -36,11 +36,11 @@ using EndlessTest = game::testing::EndlessScene;
 
 TEST_F(EndlessTest, OpensOnTheTitleWithTheMatchRunningBeneath) {
   EXPECT_TRUE(Find("Canvas/Title")->IsActiveSelf());
-  EXPECT_FALSE(Find("Canvas/HUD")->IsActiveSelf());
+  EXPECT_FALSE(Find("Canvas/Safe Area/HUD")->IsActiveSelf());
   ASSERT_TRUE(GameStateManager::instance);
   EXPECT_EQ(GameStateManager::instance->GetState(), GameStateEnum::Throwing);
   EXPECT_EQ(GameStateManager::instance->GetTsinelasCount(), 3);
-  EXPECT_EQ(Find("Canvas/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "3/3");
+  EXPECT_EQ(Find("Canvas/Safe Area/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "3/3");
   h.Advance(10.0);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
@@ -48,10 +48,10 @@ TEST_F(EndlessTest, OpensOnTheTitleWithTheMatchRunningBeneath) {
 TEST_F(EndlessTest, PlayGameHidesTheTitleAndOpensTheFilter) {
   auto* filter = h->FindObject("Music Filter")->GetComponent<engine::AudioLowPassFilter>();
   EXPECT_FLOAT_EQ(filter->cutoffFrequency, 401.0f);
-  Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+  Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
   h.Advance(1.1);
   EXPECT_FALSE(Find("Canvas/Title")->IsActiveSelf());
-  EXPECT_TRUE(Find("Canvas/HUD")->IsActiveSelf());
+  EXPECT_TRUE(Find("Canvas/Safe Area/HUD")->IsActiveSelf());
   EXPECT_FLOAT_EQ(filter->cutoffFrequency, 12000.0f);
 }
 
@@ -72,23 +72,23 @@ TEST_F(EndlessTest, LeavingAndEnteringTheSafeZoneFlipsStateAndDebugLabel) {
 TEST_F(EndlessTest, RunningIntoTheFieldEdgeSaysNo) {
   h->FindObject("Player")->transform().SetPosition({0, 9.7f, 0});
   h.Step(2);
-  engine::SceneObject* banner = Find("Canvas/Banner");
+  engine::SceneObject* banner = Find("Canvas/Safe Area/Banner");
   EXPECT_TRUE(banner->IsActiveSelf());
   EXPECT_EQ(banner->GetComponentInChildren<engine::ui::Text>(true)->text, "NO!");
 }
 
 TEST_F(EndlessTest, DraggingTheMoveJoystickRunsThePlayer) {
   engine::Input::Reset();
-  Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+  Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
   h.Step(2);
-  auto* stick = Find("Canvas/HUD/Move Joystick")->GetComponent<engine::ui::DynamicJoystick>();
+  auto* stick = Find("Canvas/Safe Area/HUD/Move Joystick")->GetComponent<engine::ui::DynamicJoystick>();
   ASSERT_NE(stick, nullptr);
   engine::SceneObject* player = h->FindObject("Player");
   engine::Vec3 start = player->transform().position();
   // A finger lands in the lower left of the screen and drags to the right.
   engine::Input::FeedTouchDown(1, {135, 200});
   h.Step(1);
-  EXPECT_TRUE(Find("Canvas/HUD/Move Joystick/Background")->IsActiveSelf());
+  EXPECT_TRUE(Find("Canvas/Safe Area/HUD/Move Joystick/Background")->IsActiveSelf());
   engine::Input::FeedTouchMove(1, {260, 200});
   h.Advance(1.0);
   EXPECT_FLOAT_EQ(stick->Horizontal(), 1.0f);
@@ -99,7 +99,7 @@ TEST_F(EndlessTest, DraggingTheMoveJoystickRunsThePlayer) {
   engine::Input::FeedTouchUp(1, {260, 200});
   h.Step(2);
   EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f);
-  EXPECT_FALSE(Find("Canvas/HUD/Move Joystick/Background")->IsActiveSelf());
+  EXPECT_FALSE(Find("Canvas/Safe Area/HUD/Move Joystick/Background")->IsActiveSelf());
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
   engine::Input::Reset();
 }

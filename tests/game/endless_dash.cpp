@@ -29,7 +29,7 @@ class EndlessDash : public game::testing::EndlessScene {
     ring = Find("Enemy/DashIndicator");
     ASSERT_TRUE(ring);
     EXPECT_FALSE(ring->IsActiveSelf());
-    Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+    Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
     h.Advance(2.5);  // past the untargetable start
     taya = h->FindFirst<game::TayaAI>();
     taya->IncreaseStats(5000);
@@ -92,7 +92,7 @@ TEST_F(EndlessDash, TheDashStopsAtTheMovingGateToo) {
 }
 
 TEST_F(EndlessDash, AfterAnAwardTheGuardTossesTheScenesItems) {
-  Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+  Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
   h.Step(2);
   game::TayaAI& taya = *h->FindFirst<game::TayaAI>();
   taya.throwItemCount = 2;

@@ -26,9 +26,9 @@ class EndlessScene : public ::testing::Test {
     ASSERT_TRUE(h.Load("Endless")) << h.log().Entries().back().text;
     h.Step(3);
   }
-  // An object by its path from the scene root: "Canvas/HUD/Debug".
+  // An object by its path from the scene root: "Canvas/Safe Area/HUD/Debug".
   engine::SceneObject* Find(const char* path) { return FindPath(h.world(), path); }
-  std::string DebugText() { return Find("Canvas/HUD/Debug")->GetComponent<engine::ui::Text>()->text; }
+  std::string DebugText() { return Find("Canvas/Safe Area/HUD/Debug")->GetComponent<engine::ui::Text>()->text; }
 };
 
 }  // namespace game::testing

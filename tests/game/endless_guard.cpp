@@ -17,7 +17,7 @@ using EndlessGuard = game::testing::EndlessScene;
 }  // namespace
 
 TEST_F(EndlessGuard, APlayerWhoWalksOutAndStandsStillIsTaggedAndLosesALife) {
-  Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+  Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
   h.Advance(2.5);  // past the untargetable start
   engine::SceneObject* player = h->FindObject("Player");
   const engine::Vec3 home = player->transform().position();
@@ -26,12 +26,12 @@ TEST_F(EndlessGuard, APlayerWhoWalksOutAndStandsStillIsTaggedAndLosesALife) {
   ASSERT_EQ(GameStateManager::instance->GetState(), game::GameStateEnum::Vulnerable);
   for (int i = 0; i < 60 * 5 && GameStateManager::instance->maxTsinelasCount == 3; ++i) h.Step(1);
   EXPECT_EQ(GameStateManager::instance->maxTsinelasCount, 2);
-  EXPECT_EQ(Find("Canvas/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "2/2");
+  EXPECT_EQ(Find("Canvas/Safe Area/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "2/2");
   EXPECT_NEAR(player->transform().position().x, 0.0f, 0.05f);
   EXPECT_NEAR(player->transform().position().y, home.y, 0.05f);
   EXPECT_EQ(h->FindFirst<game::TayaAI>()->currentState, game::TayaAI::TayaState::Guard);
   h.Step(2);
-  EXPECT_EQ(Find("Canvas/HUD/Guard State")->GetComponent<engine::ui::Text>()->text, "State: Guard");
+  EXPECT_EQ(Find("Canvas/Safe Area/HUD/Guard State")->GetComponent<engine::ui::Text>()->text, "State: Guard");
   EXPECT_EQ(GameStateManager::instance->GetState(), game::GameStateEnum::Throwing);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }

@@ -29,13 +29,13 @@ class EndlessHandTest : public game::testing::EndlessScene {
   void SetUp() override {
     engine::Input::Reset();
     EndlessScene::SetUp();
-    Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+    Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
     h.Step(2);
     hand = h->FindFirst<game::VerticalCardSelector>();
   }
   void TearDown() override { engine::Input::Reset(); }
 
-  engine::SceneObject& Slot(const char* name) { return *Find((std::string("Canvas/HUD/Hand/") + name).c_str()); }
+  engine::SceneObject& Slot(const char* name) { return *Find((std::string("Canvas/Safe Area/HUD/Hand/") + name).c_str()); }
   // A use won as rewards and items give them: the slot shows, then counts up.
   void Win(const char* name) {
     Slot(name).SetActive(true);
@@ -65,19 +65,19 @@ TEST_F(EndlessHandTest, EightHiddenSlotsInTheirOrderEachWithItsEffectIndex) {
 TEST_F(EndlessHandTest, HoldSlideAndLiftPlayTheHighlightedCard) {
   game::FlipThrow& flip = *h->FindFirst<game::FlipThrow>();
   engine::Transform& aim = Find("Player/Aim Arrow")->transform();
-  engine::ui::Joystick& move = *Find("Canvas/HUD/Move Joystick")->GetComponent<engine::ui::Joystick>();
+  engine::ui::Joystick& move = *Find("Canvas/Safe Area/HUD/Move Joystick")->GetComponent<engine::ui::Joystick>();
   Win("Aim Line");
   Win("Golden");
   Win("Aim Line");
   h.Advance(0.4);
-  EXPECT_EQ(Label("Canvas/HUD/Hand/Aim Line/Count"), "2");
+  EXPECT_EQ(Label("Canvas/Safe Area/HUD/Hand/Aim Line/Count"), "2");
 
   const Vec2 first = OnScreen("Aim Line");
   engine::Input::FeedTouchDown(0, first);
   h.Advance(0.45);
   ASSERT_TRUE(hand->IsExpanded());
   EXPECT_EQ(hand->SelectedIndex(), 1);
-  EXPECT_EQ(Label("Canvas/HUD/Hand/Card Name"), "Aim Line");
+  EXPECT_EQ(Label("Canvas/Safe Area/HUD/Hand/Card Name"), "Aim Line");
   EXPECT_EQ(move.Direction(), (Vec2{0, 0})) << "the press went to the hand";
 
   // Up to the first card's place in the column, then down to the next, a little at a time.
@@ -94,14 +94,14 @@ TEST_F(EndlessHandTest, HoldSlideAndLiftPlayTheHighlightedCard) {
   EXPECT_EQ(hand->SelectedIndex(), 1);
   slide(top, second);
   EXPECT_EQ(hand->SelectedIndex(), 5);
-  EXPECT_EQ(Label("Canvas/HUD/Hand/Card Name"), "Golden");
+  EXPECT_EQ(Label("Canvas/Safe Area/HUD/Hand/Card Name"), "Golden");
   EXPECT_TRUE(Slot("Golden").GetChild(0)->IsActiveSelf());
   EXPECT_FALSE(Slot("Aim Line").GetChild(0)->IsActiveSelf());
 
   engine::Input::FeedTouchUp(0, second);
   h.Step(1);
   EXPECT_TRUE(flip.isGoldenTsinelas);
-  EXPECT_EQ(Label("Canvas/HUD/Hand/Golden/Count"), "0");
+  EXPECT_EQ(Label("Canvas/Safe Area/HUD/Hand/Golden/Count"), "0");
   EXPECT_EQ(aim.localScale(), (Vec3{1, 1, 0}));
   h.Advance(0.7);
   EXPECT_FALSE(Slot("Golden").IsActiveSelf());
@@ -114,7 +114,7 @@ TEST_F(EndlessHandTest, HoldSlideAndLiftPlayTheHighlightedCard) {
   engine::Input::FeedTouchUp(0, again);
   h.Step(1);
   EXPECT_NEAR(aim.localScale().y, 1.2f, 1e-4f);
-  EXPECT_EQ(Label("Canvas/HUD/Hand/Aim Line/Count"), "1");
+  EXPECT_EQ(Label("Canvas/Safe Area/HUD/Hand/Aim Line/Count"), "1");
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
@@ -150,13 +150,13 @@ TEST_F(EndlessHandTest, AColumnOfAllEightStaysInsideTheSafeArea) {
 }
 
 TEST_F(EndlessHandTest, AnEmptyHandTakesNoPressFromTheMoveJoystick) {
-  const Vec2 at = Find("Canvas/HUD/Hand")->transform().position().xy() + Vec2{0, -100};
+  const Vec2 at = Find("Canvas/Safe Area/HUD/Hand")->transform().position().xy() + Vec2{0, -100};
   engine::Input::FeedTouchDown(0, at);
   h.Step(1);
   engine::Input::FeedTouchMove(0, at + Vec2{60, 0});
   h.Step(2);
   EXPECT_FALSE(hand->IsHolding());
-  EXPECT_GT(Find("Canvas/HUD/Move Joystick")->GetComponent<engine::ui::Joystick>()->Horizontal(), 0.0f);
+  EXPECT_GT(Find("Canvas/Safe Area/HUD/Move Joystick")->GetComponent<engine::ui::Joystick>()->Horizontal(), 0.0f);
   engine::Input::FeedTouchUp(0, at + Vec2{60, 0});
   h.Step(1);
 }

@@ -25,7 +25,7 @@ class EndlessReward : public game::testing::EndlessScene {
 };
 
 TEST_F(EndlessReward, AThresholdOffersThreeCardsAndTakingTheCoinsCardPaysAndResumes) {
-  engine::SceneObject* reward = Find("Canvas/Reward");
+  engine::SceneObject* reward = Find("Canvas/Safe Area/Reward");
   ASSERT_NE(reward, nullptr);
   EXPECT_FALSE(reward->IsActiveSelf());
   auto& system = *reward->GetComponent<game::RewardSystem>();

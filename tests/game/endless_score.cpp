@@ -66,7 +66,7 @@ class EndlessScore : public ::testing::Test {
     h->Step(4);
   }
   std::string Label(const char* name) {
-    return h->world().FindObject("Canvas")->FindChild("HUD")->FindChild("Score Board")->FindChild(name)
+    return h->world().FindObject("Canvas")->FindChild("Safe Area")->FindChild("HUD")->FindChild("Score Board")->FindChild(name)
         ->GetComponent<engine::ui::Text>()->text;
   }
   // The player brings the slipper back after a hit that the meter valued at `meter`.

@@ -38,19 +38,19 @@ class EndlessScreensTest : public game::testing::EndlessScene {
 };
 
 TEST_F(EndlessScreensTest, TheTitleButtonsSlideInFromTheLeft) {
-  for (const char* path : {"Canvas/Title/Play Game", "Canvas/Title/Equip", "Canvas/Title/Cards"}) {
+  for (const char* path : {"Canvas/Safe Area/Title/Play Game", "Canvas/Safe Area/Title/Equip", "Canvas/Safe Area/Title/Cards"}) {
     ASSERT_NE(Find(path)->GetComponent<game::MainMenuUIShow>(), nullptr) << path;
     EXPECT_LT(At(path).x, -500.0f) << path;
   }
   h.Advance(0.6);
-  EXPECT_EQ(At("Canvas/Title/Play Game"), (engine::Vec2{0, -300}));
-  EXPECT_EQ(At("Canvas/Title/Cards"), (engine::Vec2{0, -700}));
+  EXPECT_EQ(At("Canvas/Safe Area/Title/Play Game"), (engine::Vec2{0, -300}));
+  EXPECT_EQ(At("Canvas/Safe Area/Title/Cards"), (engine::Vec2{0, -700}));
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
 TEST_F(EndlessScreensTest, TheEquipScreenSlidesInAndItsBackButtonSlidesItOut) {
   h.Advance(0.6);
-  Press("Canvas/Title/Equip");
+  Press("Canvas/Safe Area/Title/Equip");
   EXPECT_TRUE(Find("Canvas/Equip Screen")->IsActiveSelf());
   EXPECT_LT(At("Canvas/Equip Screen").x, -1000.0f);
   h.Advance(0.6);
@@ -64,23 +64,23 @@ TEST_F(EndlessScreensTest, TheEquipScreenSlidesInAndItsBackButtonSlidesItOut) {
 }
 
 TEST_F(EndlessScreensTest, TheSettingsDialogSlidesOutOnItsCloseAndInAgainOnTheNextOpen) {
-  const char* dialog = "Canvas/Title/Settings Panel/Dialog";
+  const char* dialog = "Canvas/Safe Area/Title/Settings Panel/Dialog";
   h.Advance(0.6);
-  Press("Canvas/Title/Settings Button");
-  Press("Canvas/Title/Settings Panel/Dialog/Close");
+  Press("Canvas/Safe Area/Title/Settings Button");
+  Press("Canvas/Safe Area/Title/Settings Panel/Dialog/Close");
   h.Step();
   EXPECT_TRUE(Find(dialog)->IsActiveSelf());
   h.Advance(0.6);
   EXPECT_FALSE(Find(dialog)->IsActiveSelf());
-  Press("Canvas/Title/Settings Button");
+  Press("Canvas/Safe Area/Title/Settings Button");
   EXPECT_TRUE(Find(dialog)->IsActiveSelf());
   EXPECT_LT(At(dialog).x, -1000.0f);
   h.Advance(0.6);
   EXPECT_EQ(At(dialog), (engine::Vec2{0, 0}));
   // Reopened while it slides out, it stays.
-  Press("Canvas/Title/Settings Panel/Dialog/Close");
+  Press("Canvas/Safe Area/Title/Settings Panel/Dialog/Close");
   h.Advance(0.2);
-  Press("Canvas/Title/Settings Button");
+  Press("Canvas/Safe Area/Title/Settings Button");
   h.Advance(1.0);
   EXPECT_TRUE(Find(dialog)->IsActiveSelf());
   EXPECT_EQ(At(dialog), (engine::Vec2{0, 0}));
@@ -90,7 +90,7 @@ TEST_F(EndlessScreensTest, TheSettingsDialogSlidesOutOnItsCloseAndInAgainOnTheNe
 TEST_F(EndlessScreensTest, TheBannerShowsOnTheTitleUntilPlayGameAndAgainAfterTheReload) {
   h.Advance(0.6);
   EXPECT_TRUE(Service::Get().IsBannerShown());
-  Press("Canvas/Title/Play Game");
+  Press("Canvas/Safe Area/Title/Play Game");
   EXPECT_FALSE(Service::Get().IsBannerShown());
   h.Advance(1.0);
   EXPECT_FALSE(Service::Get().IsBannerShown());
@@ -103,7 +103,7 @@ TEST_F(EndlessScreensTest, TheBannerShowsOnTheTitleUntilPlayGameAndAgainAfterThe
 TEST_F(EndlessScreensTest, TheEquipScreensVideoPaysIntoTheWalletAndCountsDown) {
   engine::Clock::SetSource([] { return engine::DateTime::FromParts(2026, 12, 27, 12)->AddSeconds(engine::Time::unscaledTimeAsDouble()); });
   h.Advance(0.6);
-  Press("Canvas/Title/Equip");
+  Press("Canvas/Safe Area/Title/Equip");
   h.Advance(0.6);
   const char* watch = "Canvas/Equip Screen/Header/Watch a video/Watch";
   auto caption = [&] { return Find("Canvas/Equip Screen/Header/Watch a video/Watch/Caption")->GetComponent<engine::ui::Text>()->text; };

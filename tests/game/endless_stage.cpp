@@ -69,7 +69,7 @@ class EndlessStagePlay : public EndlessScene {
  protected:
   void SetUp() override {
     EndlessScene::SetUp();
-    Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+    Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
     h.Step(2);
   }
   engine::CameraTargetGroup& Group() { return *h->FindFirst<engine::CameraTargetGroup>(); }
@@ -94,7 +94,7 @@ TEST_F(EndlessStagePlay, TheLookoutInTheSafeZoneTurnsTheCameraToTheBackdropAndBa
   EXPECT_GT(lookout->GetComponent<game::CameraLookAtBg>()->targetBg->transform().position().y, 11.0f)
       << "the backdrop lies beyond the top wall";
 
-  engine::SceneObject* joystick = Find("Canvas/HUD/Throw Joystick");
+  engine::SceneObject* joystick = Find("Canvas/Safe Area/HUD/Throw Joystick");
   ASSERT_TRUE(InGroup("Lata"));
   ASSERT_TRUE(InGroup("Enemy"));
   ASSERT_TRUE(joystick->IsActiveSelf());
@@ -148,8 +148,8 @@ TEST_F(EndlessStagePlay, TheGateSlidesAcrossTheMiddleAndShovesThePlayerAside) {
 }
 
 TEST_F(EndlessStage, TheLogoAndPlayGameShineTogether) {
-  auto* logo = Find("Canvas/Title/Logo")->GetComponent<engine::ui::Image>();
-  auto* play = Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Image>();
+  auto* logo = Find("Canvas/Safe Area/Title/Logo")->GetComponent<engine::ui::Image>();
+  auto* play = Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Image>();
   ASSERT_NE(logo->material, nullptr);
   EXPECT_EQ(logo->material, play->material);
   EXPECT_NE(logo->material, engine::Material::Default());

@@ -36,14 +36,14 @@ class EndlessThrowTest : public game::testing::EndlessScene {
   void SetUp() override {
     engine::Input::Reset();
     EndlessScene::SetUp();
-    Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+    Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
     h.Step(2);
   }
   void TearDown() override { engine::Input::Reset(); }
 
   // Pulls the throw joystick down by `pixels` for a few frames and lets go.
   void PullAndRelease(float pixels) {
-    const engine::Vec3 c = Find("Canvas/HUD/Throw Joystick/Background")->transform().position();
+    const engine::Vec3 c = Find("Canvas/Safe Area/HUD/Throw Joystick/Background")->transform().position();
     const Vec2 centre{c.x, c.y};
     engine::Input::FeedTouchDown(0, centre);
     h.Step(1);
@@ -60,12 +60,12 @@ class EndlessThrowTest : public game::testing::EndlessScene {
 
 TEST_F(EndlessThrowTest, EachPullAndReleaseLaunchesOneSlipper) {
   GameStateManager& hub = *GameStateManager::instance;
-  ASSERT_TRUE(Find("Canvas/HUD/Throw Joystick")->IsActiveInTree());
+  ASSERT_TRUE(Find("Canvas/Safe Area/HUD/Throw Joystick")->IsActiveInTree());
   PullAndRelease(120.0f);
   h.Advance(1.0);
   EXPECT_EQ(Slippers(), 1u);
   EXPECT_EQ(hub.GetTsinelasCount(), 2);
-  EXPECT_EQ(Find("Canvas/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "2/3");
+  EXPECT_EQ(Find("Canvas/Safe Area/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "2/3");
   h.Advance(1.5);  // the input lock
   PullAndRelease(120.0f);
   h.Advance(1.0);
@@ -117,7 +117,7 @@ TEST_F(EndlessThrowTest, WalkingOverARecoverableSlipperPutsItBackInHand) {
   EXPECT_EQ(Slippers(), 0u);
   EXPECT_EQ(hub.GetTsinelasCount(), 3);
   EXPECT_TRUE(h->FindFirst<game::PlayerInteraction>()->isTsinelasRecovered);
-  EXPECT_EQ(Find("Canvas/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "3/3");
+  EXPECT_EQ(Find("Canvas/Safe Area/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "3/3");
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 

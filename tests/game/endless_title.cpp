@@ -16,20 +16,20 @@ namespace {
 using EndlessTitleTest = game::testing::EndlessScene;
 
 TEST_F(EndlessTitleTest, HandChangesUnderTheTitleReachTheLivesLabel) {
-  ASSERT_FALSE(Find("Canvas/HUD")->IsActiveInTree());
+  ASSERT_FALSE(Find("Canvas/Safe Area/HUD")->IsActiveInTree());
   GameStateManager& hub = *GameStateManager::instance;
   hub.SetTsinelasCount(2);
-  EXPECT_EQ(Find("Canvas/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "2/3");
+  EXPECT_EQ(Find("Canvas/Safe Area/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "2/3");
   hub.InvokeGameReset();
-  EXPECT_EQ(Find("Canvas/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "2/3");
+  EXPECT_EQ(Find("Canvas/Safe Area/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "2/3");
   EXPECT_EQ(h.log().Count(LogLevel::Error, "PlayerHealth instance not found!"), 0);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 
   // And still once the title is gone.
-  Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+  Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
   h.Step(2);
   hub.SetTsinelasCount(1);
-  EXPECT_EQ(Find("Canvas/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "1/3");
+  EXPECT_EQ(Find("Canvas/Safe Area/HUD/Lives/Count")->GetComponent<engine::ui::Text>()->text, "1/3");
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 

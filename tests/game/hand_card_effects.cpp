@@ -41,7 +41,7 @@ class HandCardEffectsTest : public game::testing::EndlessScene {
   void SetUp() override {
     EndlessScene::SetUp();
     audio = &engine::Audio::UseHeadless();
-    Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+    Find("Canvas/Safe Area/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
     h.Step(2);
     effects = h->FindFirst<game::ItemEffectsManager>();
     flip = h->FindFirst<game::FlipThrow>();
@@ -50,7 +50,7 @@ class HandCardEffectsTest : public game::testing::EndlessScene {
   void Play(int index, int times = 1) {
     for (int i = 0; i < times; ++i) effects->ExecuteEffectOnIndex(index);
   }
-  std::string BannerText() { return Find("Canvas/Banner/Text")->GetComponent<engine::ui::Text>()->text; }
+  std::string BannerText() { return Find("Canvas/Safe Area/Banner/Text")->GetComponent<engine::ui::Text>()->text; }
   Vec3 PlayerAt() { return Find("Player")->transform().position(); }
   std::vector<TsinelasCollision*> Slippers() { return h->FindAll<TsinelasCollision>(); }
   // A thrown slipper left lying at `at`, as the hand sees one after a throw.
@@ -217,7 +217,7 @@ TEST_F(HandCardEffectsTest, ASlipperNotYetRecoverableFliesHomeAndStaysSwitchedOf
 TEST_F(HandCardEffectsTest, NoRecallDuringAnEvictionOrWithNothingOnTheField) {
   Play(4);
   EXPECT_EQ(BannerText(), "Teks Wasted!");
-  Find("Canvas/Banner/Text")->GetComponent<engine::ui::Text>()->SetText("");
+  Find("Canvas/Safe Area/Banner/Text")->GetComponent<engine::ui::Text>()->SetText("");
 
   const Vec3 at = PlayerAt() + Vec3{3, 3, 0};
   engine::Ref<TsinelasCollision> lying = LyingSlipper(at);
@@ -234,7 +234,7 @@ TEST_F(HandCardEffectsTest, NoRecallDuringAnEvictionOrWithNothingOnTheField) {
 TEST_F(HandCardEffectsTest, TheRewardCardOpensASelectionAndLeavesMovementOn) {
   game::PlayerMovement& movement = *h->FindFirst<game::PlayerMovement>();
   movement.isEnabled = true;
-  engine::SceneObject* reward = Find("Canvas/Reward");
+  engine::SceneObject* reward = Find("Canvas/Safe Area/Reward");
   ASSERT_FALSE(reward->IsActiveSelf());
   Play(6);
   EXPECT_TRUE(reward->IsActiveSelf());
@@ -269,7 +269,7 @@ TEST_F(HandCardEffectsTest, IndicesWithoutAnEffectChangeNothing) {
   EXPECT_FALSE(flip->isGoldenTsinelas);
   EXPECT_EQ(flip->swingSpeed, speed);
   EXPECT_EQ(score.GetBaseScoreMultiplier(), base);
-  EXPECT_FALSE(Find("Canvas/Reward")->IsActiveSelf());
+  EXPECT_FALSE(Find("Canvas/Safe Area/Reward")->IsActiveSelf());
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 

@@ -40,8 +40,8 @@ using game::PlayerSettingsScript;
 
 namespace {
 
-constexpr const char* kPanel = "Canvas/Title/Settings Panel";
-constexpr const char* kDialog = "Canvas/Title/Settings Panel/Dialog/";
+constexpr const char* kPanel = "Canvas/Safe Area/Title/Settings Panel";
+constexpr const char* kDialog = "Canvas/Safe Area/Title/Settings Panel/Dialog/";
 const std::vector<std::string> kKeys = {"isTutorialOn", "IsRightHanded", "IsMoveDynamicJoystick", "TargetFPS"};
 
 std::vector<DisplayMode> Modes(std::initializer_list<RefreshRate> rates) {
@@ -111,7 +111,7 @@ class SettingsSceneTest : public ::testing::Test {
   const engine::Sprite* SwitchSprite(size_t i) { return Script().handPosSprites.at(i).get(); }
 
   // The gear shows the panel; until then its controls take nothing.
-  void OpenPanel() { Get<engine::ui::Button>("Canvas/Title/Settings Button").Press(); }
+  void OpenPanel() { Get<engine::ui::Button>("Canvas/Safe Area/Title/Settings Button").Press(); }
   void Press(const std::string& pathInDialog) { Get<engine::ui::Button>(std::string(kDialog) + pathInDialog).Press(); }
 
   // A finger taps the middle of a UI object.
@@ -140,16 +140,16 @@ struct HandCase {
 
 const HandCase kRightHanded{"Right",
                             -1,
-                            {{"Canvas/HUD/Throw Joystick", {1, 0}, {-217.4f, 513.01f}},
-                             {"Canvas/HUD/Hand", {0, 0.5f}, {142.7f, 33}},
-                             {"Canvas/HUD/Fixed Move Joystick", {0, 0}, {217.4f, 513.01f}}},
+                            {{"Canvas/Safe Area/HUD/Throw Joystick", {1, 0}, {-217.4f, 513.01f}},
+                             {"Canvas/Safe Area/HUD/Hand", {0, 0.5f}, {142.7f, 33}},
+                             {"Canvas/Safe Area/HUD/Fixed Move Joystick", {0, 0}, {217.4f, 513.01f}}},
                             1,
                             "Kanang Kamay"};
 const HandCase kLeftHanded{"Left",
                            0,
-                           {{"Canvas/HUD/Throw Joystick", {0, 0}, {217.4f, 513.01f}},
-                            {"Canvas/HUD/Hand", {1, 0.5f}, {-142.7f, 33}},
-                            {"Canvas/HUD/Fixed Move Joystick", {1, 0}, {-217.4f, 513.01f}}},
+                           {{"Canvas/Safe Area/HUD/Throw Joystick", {0, 0}, {217.4f, 513.01f}},
+                            {"Canvas/Safe Area/HUD/Hand", {1, 0.5f}, {-142.7f, 33}},
+                            {"Canvas/Safe Area/HUD/Fixed Move Joystick", {1, 0}, {-217.4f, 513.01f}}},
                            0,
                            "Kaliwang Kamay"};
 
@@ -169,7 +169,7 @@ class SettingsHandSideTest : public SettingsSceneTest, public ::testing::WithPar
     }
     EXPECT_EQ(Picture(std::string(kDialog) + "Hand/Switch"), SwitchSprite(c.picture));
     EXPECT_EQ(Label(std::string(kDialog) + "Hand/Value"), c.label);
-    EXPECT_EQ(Get<game::VerticalCardSelector>("Canvas/HUD/Hand").isPositionRight, c.picture == 1);
+    EXPECT_EQ(Get<game::VerticalCardSelector>("Canvas/Safe Area/HUD/Hand").isPositionRight, c.picture == 1);
   }
 };
 
@@ -180,13 +180,13 @@ TEST_F(SettingsSceneTest, AFirstStartShowsTheTutorialAndTheRightHandedDynamicSix
   StartScene();
   EXPECT_EQ(engine::Display::vSyncCount(), 0);
   EXPECT_TRUE(Get<engine::ui::Toggle>(std::string(kDialog) + "Show Tutorial").isOn());
-  EXPECT_TRUE(Find("Canvas/Title/Tutorial")->IsActiveInTree());
-  EXPECT_EQ(Rect("Canvas/HUD/Throw Joystick").anchoredPosition, (Vec2{-217.4f, 513.01f}));
+  EXPECT_TRUE(Find("Canvas/Safe Area/Title/Tutorial")->IsActiveInTree());
+  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Throw Joystick").anchoredPosition, (Vec2{-217.4f, 513.01f}));
   EXPECT_EQ(Label(std::string(kDialog) + "Hand/Value"), "Kanang Kamay");
   const game::PlayerMovement& player = Get<game::PlayerMovement>("Player");
   EXPECT_TRUE(player.activeJoystick == player.joystick);
-  EXPECT_TRUE(Shown("Canvas/HUD/Move Joystick"));
-  EXPECT_FALSE(Shown("Canvas/HUD/Fixed Move Joystick"));
+  EXPECT_TRUE(Shown("Canvas/Safe Area/HUD/Move Joystick"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/HUD/Fixed Move Joystick"));
   EXPECT_EQ(Label(std::string(kDialog) + "Move Joystick/Value"), "Dynamic Joystick");
   EXPECT_EQ(engine::Display::targetFrameRate(), 60);
   EXPECT_TRUE(Rate("60").isOn());
@@ -197,7 +197,7 @@ TEST_F(SettingsSceneTest, AFirstStartShowsTheTutorialAndTheRightHandedDynamicSix
   EXPECT_EQ(group.alpha, 0.0f);
   EXPECT_FALSE(group.interactable);
   EXPECT_FALSE(group.blocksRaycasts);
-  EXPECT_FALSE(Shown("Canvas/Title/Notice"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/Title/Notice"));
   for (const std::string& key : kKeys) EXPECT_FALSE(Prefs::HasKey(key)) << key;
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
   EXPECT_EQ(h.log().Count(LogLevel::Warning, "FPS toggle"), 0);
@@ -227,7 +227,7 @@ TEST_F(SettingsHandSideTest, TheHandButtonTwiceRestoresEverythingAndSavesEachTim
   EXPECT_EQ(Prefs::GetInt("IsRightHanded", -1), 1);
   EXPECT_FALSE(Prefs::HasPendingChanges());
   // The dynamic move joystick stays where the scene put it, whichever the side.
-  EXPECT_EQ(Rect("Canvas/HUD/Move Joystick").anchorMax, (Vec2{0.5f, 0.45f}));
+  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Move Joystick").anchorMax, (Vec2{0.5f, 0.45f}));
   EXPECT_EQ(Saved("IsRightHanded"), 1);
 }
 
@@ -242,22 +242,22 @@ TEST_F(SettingsSceneTest, AnyStoredValueButOneMeansLeftHandedAndFixed) {
 TEST_F(SettingsSceneTest, TheFixedKindSwitchesTheJoysticksAndItsDragMovesThePlayer) {
   StartScene();
   Press("Move Joystick/Switch");
-  EXPECT_FALSE(Shown("Canvas/HUD/Fixed Move Joystick"));  // the hidden panel takes nothing
+  EXPECT_FALSE(Shown("Canvas/Safe Area/HUD/Fixed Move Joystick"));  // the hidden panel takes nothing
   OpenPanel();
   Press("Move Joystick/Switch");
   EXPECT_EQ(Saved("IsMoveDynamicJoystick"), 0);
-  EXPECT_FALSE(Shown("Canvas/HUD/Move Joystick"));
-  EXPECT_TRUE(Shown("Canvas/HUD/Fixed Move Joystick"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/HUD/Move Joystick"));
+  EXPECT_TRUE(Shown("Canvas/Safe Area/HUD/Fixed Move Joystick"));
   EXPECT_EQ(Picture(std::string(kDialog) + "Move Joystick/Switch"), SwitchSprite(0));
   EXPECT_EQ(Label(std::string(kDialog) + "Move Joystick/Value"), "Fixed Joystick");
   game::PlayerMovement& player = Get<game::PlayerMovement>("Player");
   EXPECT_TRUE(player.activeJoystick == player.fixedJoystick);
 
-  Get<engine::ui::Button>("Canvas/Title/Play Game").Press();
+  Get<engine::ui::Button>("Canvas/Safe Area/Title/Play Game").Press();
   h.Step(2);
   engine::SceneObject* body = h->FindObject("Player");
   const engine::Vec3 start = body->transform().position();
-  const engine::Vec3 c = Find("Canvas/HUD/Fixed Move Joystick/Background")->transform().position();
+  const engine::Vec3 c = Find("Canvas/Safe Area/HUD/Fixed Move Joystick/Background")->transform().position();
   engine::Input::FeedTouchDown(1, {c.x, c.y});
   h.Step(1);
   engine::Input::FeedTouchMove(1, {c.x + 150.0f, c.y});
@@ -270,8 +270,8 @@ TEST_F(SettingsSceneTest, TheFixedKindSwitchesTheJoysticksAndItsDragMovesThePlay
   // And back (the title, and with it the panel, is gone now): the dynamic one is read again.
   Script().ToggleIsDynamicJoystick();
   EXPECT_TRUE(player.activeJoystick == player.joystick);
-  EXPECT_TRUE(Shown("Canvas/HUD/Move Joystick"));
-  EXPECT_FALSE(Shown("Canvas/HUD/Fixed Move Joystick"));
+  EXPECT_TRUE(Shown("Canvas/Safe Area/HUD/Move Joystick"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/HUD/Fixed Move Joystick"));
   EXPECT_EQ(Picture(std::string(kDialog) + "Move Joystick/Switch"), SwitchSprite(1));
   EXPECT_EQ(Saved("IsMoveDynamicJoystick"), 1);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
@@ -317,9 +317,9 @@ TEST_P(SettingsRateTest, ChoosingARateOnThisScreen) {
   EXPECT_TRUE(Rate(std::to_string(c.fps)).isOn());  // a refusal leaves the toggle on
   EXPECT_EQ(engine::Display::targetFrameRate(), c.accepted ? c.fps : 45);
   EXPECT_EQ(Prefs::HasKey("TargetFPS"), c.accepted);
-  EXPECT_EQ(Shown("Canvas/Title/Notice"), c.notice != nullptr);
+  EXPECT_EQ(Shown("Canvas/Safe Area/Title/Notice"), c.notice != nullptr);
   if (c.notice != nullptr) {
-    EXPECT_EQ(Label("Canvas/Title/Notice/Dialog/Message"), c.notice);
+    EXPECT_EQ(Label("Canvas/Safe Area/Title/Notice/Dialog/Message"), c.notice);
     EXPECT_EQ(h.log().Count(LogLevel::Info, c.notice), 1);
   }
   if (c.accepted) {
@@ -338,8 +338,8 @@ TEST_F(SettingsSceneTest, AStoredRateAboveTheScreenIsAppliedAtStartAndItsPresele
   EXPECT_EQ(engine::Display::targetFrameRate(), 120);
   EXPECT_TRUE(Rate("120").isOn());
   EXPECT_FALSE(Rate("60").isOn());
-  EXPECT_TRUE(Shown("Canvas/Title/Notice"));
-  EXPECT_EQ(Label("Canvas/Title/Notice/Dialog/Message"), "Device doesn't support 120fps");
+  EXPECT_TRUE(Shown("Canvas/Safe Area/Title/Notice"));
+  EXPECT_EQ(Label("Canvas/Safe Area/Title/Notice/Dialog/Message"), "Device doesn't support 120fps");
   EXPECT_EQ(Saved("TargetFPS"), 120);
 }
 
@@ -348,7 +348,7 @@ TEST_F(SettingsSceneTest, AStoredRateWithoutAToggleIsAppliedAndNothingIsPreselec
   StartScene();
   EXPECT_EQ(engine::Display::targetFrameRate(), 45);
   EXPECT_TRUE(Rate("60").isOn());  // as the scene left it
-  EXPECT_FALSE(Shown("Canvas/Title/Notice"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/Title/Notice"));
 }
 
 TEST_F(SettingsSceneTest, ARateLabelThatIsNoNumberWarnsAndItsToggleDoesNothing) {
@@ -359,7 +359,7 @@ TEST_F(SettingsSceneTest, ARateLabelThatIsNoNumberWarnsAndItsToggleDoesNothing) 
   EXPECT_EQ(h.log().Count(LogLevel::Warning, "FPS toggle label not a number: abc"), 1);
   Rate("90").SetIsOn(true);
   EXPECT_FALSE(Prefs::HasKey("TargetFPS"));
-  EXPECT_FALSE(Shown("Canvas/Title/Notice"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/Title/Notice"));
   // The toggles set up again carry one handler each, not one per setup.
   Script().SetupFPSToggles();
   h.log().Clear();
@@ -371,8 +371,8 @@ TEST_F(SettingsSceneTest, ARateLabelThatIsNoNumberWarnsAndItsToggleDoesNothing) 
 TEST_F(SettingsSceneTest, AFrameRateIsChosenThroughTheOpenedPanel) {
   engine::Display::SetDisplayModes(Modes({{90, 1}}));
   StartScene();
-  Tap("Canvas/Title/Tutorial/Card/Got It");
-  ASSERT_FALSE(Shown("Canvas/Title/Tutorial"));
+  Tap("Canvas/Safe Area/Title/Tutorial/Card/Got It");
+  ASSERT_FALSE(Shown("Canvas/Safe Area/Title/Tutorial"));
   // Hidden, the panel takes no touch.
   Tap(std::string(kDialog) + "Frame Rate/Rates/30");
   EXPECT_FALSE(Rate("30").isOn());
@@ -383,10 +383,10 @@ TEST_F(SettingsSceneTest, AFrameRateIsChosenThroughTheOpenedPanel) {
   EXPECT_FALSE(Rate("60").isOn());
   EXPECT_EQ(engine::Display::targetFrameRate(), 90);
   Tap(std::string(kDialog) + "Frame Rate/Rates/120");
-  EXPECT_TRUE(Shown("Canvas/Title/Notice"));
+  EXPECT_TRUE(Shown("Canvas/Safe Area/Title/Notice"));
   EXPECT_EQ(engine::Display::targetFrameRate(), 90);
-  Tap("Canvas/Title/Notice/Dialog/OK");
-  EXPECT_FALSE(Shown("Canvas/Title/Notice"));
+  Tap("Canvas/Safe Area/Title/Notice/Dialog/OK");
+  EXPECT_FALSE(Shown("Canvas/Safe Area/Title/Notice"));
   Tap(std::string(kDialog) + "Close");
   const auto& group = Get<engine::ui::CanvasGroup>(kPanel);
   EXPECT_EQ(group.alpha, 0.0f);
@@ -400,12 +400,12 @@ TEST_F(SettingsSceneTest, TheTutorialSwitchStoresItsStateAndLeavesTheWindowAlone
   StartScene();
   auto& tutorial = Get<engine::ui::Toggle>(std::string(kDialog) + "Show Tutorial");
   tutorial.SetIsOn(false);
-  EXPECT_TRUE(Shown("Canvas/Title/Tutorial"));
+  EXPECT_TRUE(Shown("Canvas/Safe Area/Title/Tutorial"));
   EXPECT_EQ(Prefs::GetInt("isTutorialOn", -1), 0);
   EXPECT_FALSE(Prefs::HasPendingChanges());
-  Find("Canvas/Title/Tutorial")->SetActive(false);
+  Find("Canvas/Safe Area/Title/Tutorial")->SetActive(false);
   tutorial.SetIsOn(true);
-  EXPECT_FALSE(Shown("Canvas/Title/Tutorial"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/Title/Tutorial"));
   EXPECT_EQ(Saved("isTutorialOn"), 1);
 }
 
@@ -413,7 +413,7 @@ TEST_F(SettingsSceneTest, AStoredTutorialOffKeepsTheWindowShutAndTheSwitchOffWit
   // Any value but 1 means off; a handler run by reflecting it on the switch would write 0.
   Store("isTutorialOn", 5);
   StartScene();
-  EXPECT_FALSE(Shown("Canvas/Title/Tutorial"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/Title/Tutorial"));
   EXPECT_FALSE(Get<engine::ui::Toggle>(std::string(kDialog) + "Show Tutorial").isOn());
   EXPECT_EQ(Prefs::GetInt("isTutorialOn", -1), 5);
   EXPECT_EQ(Saved("isTutorialOn"), 5);
@@ -436,13 +436,13 @@ TEST_F(SettingsSceneTest, AReloadAppliesEverySettingAgain) {
   EXPECT_EQ(engine::Display::targetFrameRate(), 90);
   EXPECT_TRUE(Rate("90").isOn());
   EXPECT_FALSE(Rate("60").isOn());
-  EXPECT_EQ(Rect("Canvas/HUD/Throw Joystick").anchoredPosition, (Vec2{217.4f, 513.01f}));
+  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Throw Joystick").anchoredPosition, (Vec2{217.4f, 513.01f}));
   EXPECT_EQ(Label(std::string(kDialog) + "Hand/Value"), "Kaliwang Kamay");
   game::PlayerMovement& player = Get<game::PlayerMovement>("Player");
   EXPECT_TRUE(player.activeJoystick == player.fixedJoystick);
-  EXPECT_TRUE(Shown("Canvas/HUD/Fixed Move Joystick"));
-  EXPECT_FALSE(Shown("Canvas/Title/Tutorial"));
-  EXPECT_FALSE(Shown("Canvas/Title/Notice"));
+  EXPECT_TRUE(Shown("Canvas/Safe Area/HUD/Fixed Move Joystick"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/Title/Tutorial"));
+  EXPECT_FALSE(Shown("Canvas/Safe Area/Title/Notice"));
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
@@ -469,15 +469,15 @@ TEST(SettingsRateLabel, ReadsWholeDecimalNumbersOnly) {
 TEST_F(SettingsSceneTest, AStoredLeftHandPutsTheHandOnTheRightEdgeAndItsHighlightPopsLeft) {
   Store("IsRightHanded", 0);
   StartScene();
-  Get<engine::ui::Button>("Canvas/Title/Play Game").Press();
+  Get<engine::ui::Button>("Canvas/Safe Area/Title/Play Game").Press();
   h.Step(2);
   for (const char* name : {"Aim Line", "Golden"}) {
-    engine::SceneObject& slot = *Find(std::string("Canvas/HUD/Hand/") + name);
+    engine::SceneObject& slot = *Find(std::string("Canvas/Safe Area/HUD/Hand/") + name);
     slot.SetActive(true);
     slot.GetComponent<game::CardOnHand>()->IncreaseQuantity();
   }
   h.Advance(0.4);
-  auto onScreen = [&](const char* name) { return Find(std::string("Canvas/HUD/Hand/") + name)->transform().position().xy(); };
+  auto onScreen = [&](const char* name) { return Find(std::string("Canvas/Safe Area/HUD/Hand/") + name)->transform().position().xy(); };
   // The hand sits at the right edge of the screen now.
   const Vec2 first = onScreen("Aim Line");
   EXPECT_GT(first.x, engine::Display::screenWidth() * 0.75f);
@@ -485,18 +485,18 @@ TEST_F(SettingsSceneTest, AStoredLeftHandPutsTheHandOnTheRightEdgeAndItsHighligh
   // Open the column, then slide down to the second card once the column stands.
   engine::Input::FeedTouchDown(0, first);
   h.Advance(0.3 + 0.45);
-  ASSERT_TRUE(Get<game::VerticalCardSelector>("Canvas/HUD/Hand").IsExpanded());
+  ASSERT_TRUE(Get<game::VerticalCardSelector>("Canvas/Safe Area/HUD/Hand").IsExpanded());
   const Vec2 second = onScreen("Golden");
   for (int i = 1; i <= 6; ++i) {
     engine::Input::FeedTouchMove(0, first + (second - first) * (static_cast<float>(i) / 6.0f));
     h.Step(1);
   }
   h.Advance(0.25);
-  EXPECT_EQ(Get<game::VerticalCardSelector>("Canvas/HUD/Hand").SelectedIndex(), 5);
-  const engine::RectTransform& golden = Rect("Canvas/HUD/Hand/Golden");
+  EXPECT_EQ(Get<game::VerticalCardSelector>("Canvas/Safe Area/HUD/Hand").SelectedIndex(), 5);
+  const engine::RectTransform& golden = Rect("Canvas/Safe Area/HUD/Hand/Golden");
   EXPECT_NEAR(golden.anchoredPosition.x, -80.0f, 1e-3f);
   EXPECT_NEAR(golden.localEulerAngles().z, 10.0f, 1e-3f);
-  EXPECT_LT(Rect("Canvas/HUD/Hand/Card Name").anchoredPosition.x, 0.0f);
+  EXPECT_LT(Rect("Canvas/Safe Area/HUD/Hand/Card Name").anchoredPosition.x, 0.0f);
   engine::Input::FeedTouchUp(0, second);
   h.Step(2);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);

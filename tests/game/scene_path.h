@@ -1,5 +1,5 @@
 #pragma once
-// A live object of the loaded scene by its path of names from a root, "Canvas/Title/Logo".
+// A live object of the loaded scene by its path of names from a root, "Canvas/Safe Area/Title/Logo".
 
 #include <string>
 #include <string_view>

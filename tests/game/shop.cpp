@@ -406,7 +406,7 @@ class ShopEndlessTest : public game::testing::EndlessScene {};
 TEST_F(ShopEndlessTest, TheEquipScreenSellsSkinsAndTheWalletKeepsThemAcrossTheReload) {
   ASSERT_TRUE(ShopSystem::Instance());
   EXPECT_FALSE(Find("Canvas/Equip Screen")->IsActiveSelf());
-  Find("Canvas/Title/Equip")->GetComponent<engine::ui::Button>()->Press();
+  Find("Canvas/Safe Area/Title/Equip")->GetComponent<engine::ui::Button>()->Press();
   EXPECT_TRUE(Find("Canvas/Equip Screen")->IsActiveInTree());
   h.Step(1);
   std::vector<game::ShopItemUI*> rows = Find("Canvas/Equip Screen/Shop/Items")->GetComponentsInChildren<game::ShopItemUI>();
@@ -441,7 +441,7 @@ TEST_F(ShopEndlessTest, TheEquipScreenSellsSkinsAndTheWalletKeepsThemAcrossTheRe
   EXPECT_EQ(h->FindAll<ShopSystem>(true).size(), 1u);
   EXPECT_EQ(ShopSystem::Instance().Get(), &wallet);
   EXPECT_EQ(wallet.coinsUi->text, "COINS: " + std::to_string(after));
-  Find("Canvas/Title/Equip")->GetComponent<engine::ui::Button>()->Press();
+  Find("Canvas/Safe Area/Title/Equip")->GetComponent<engine::ui::Button>()->Press();
   h.Step(1);
   rows = Find("Canvas/Equip Screen/Shop/Items")->GetComponentsInChildren<game::ShopItemUI>();
   ASSERT_FALSE(rows.empty());

@@ -33,8 +33,8 @@ using game::PanelManager;
 
 namespace {
 
-constexpr const char* kFrontEnd = "Canvas/Title/Front End/";
-constexpr const char* kCard = "Canvas/Title/Front End/Auth/Container/Card/";
+constexpr const char* kFrontEnd = "Canvas/Safe Area/Title/Front End/";
+constexpr const char* kCard = "Canvas/Safe Area/Title/Front End/Auth/Container/Card/";
 constexpr const char* kNetwork = "Failed to connect to the network.";
 const std::vector<std::string> kIds = {"loading", "auth", "error", "main"};
 

@@ -323,7 +323,7 @@ TEST_F(TsinelasEndlessTest, ABoughtSkinIsListedEquippedAndWornByTheNextSlipper) 
   EXPECT_EQ(Find("Canvas/Equip Screen/Header/Equipped Tsinelas")->GetComponent<engine::ui::Image>()->sprite,
             Inventory().equipedTsinelas->sprite);
 
-  ButtonAt("Canvas/Title/Equip").Press();
+  ButtonAt("Canvas/Safe Area/Title/Equip").Press();
   h.Step(1);
   ButtonAt("ShopSystem/Wallet Canvas/Wallet/Developer Coins").Press();
   game::ShopItemUI& row = *Find("Canvas/Equip Screen/Shop/Items")->GetComponentsInChildren<game::ShopItemUI>().at(1);
