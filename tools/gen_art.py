@@ -386,6 +386,12 @@ def build_jobs():
                      (["off"] if state == "on" else []),
                 css=(".btn{fill:%s}.btn_d{fill:%s}" % (P["grey"], P["grey_d"])) if state == "off" else
                     (".btn{fill:%s}.btn_d{fill:%s}" % (P["blue"], P["blue_d"])))
+    job("switch_left.png", "switch.svg", 240, 120, "two-way switch, knob on the left (left hand, fixed joystick)",
+        xf={"knob": "translate(0 0)"})
+    job("switch_right.png", "switch.svg", 240, 120, "two-way switch, knob on the right (right hand, dynamic joystick)",
+        xf={"knob": "translate(120 0)"})
+    job("gear.png", "gear.svg", 160, 160, "settings button: round yellow button with a cog")
+    job("check.png", "check.svg", 120, 120, "tick of a check box")
     job("logo.png", "logo.svg", 1000, 440, "title logo \"Dravolen\" with a flying slipper")
     job("menu_background.png", "menu_background.svg", 1080, 1920,
         "menu background, full screen portrait: sunburst sky, clouds, grass hill")

@@ -23,6 +23,11 @@ class CanvasGroup : public Component {
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
 
+  // Setters, so scene-bound listeners can show and hide a group.
+  void SetAlpha(float a) { alpha = a; }
+  void SetInteractable(bool on) { interactable = on; }
+  void SetBlocksRaycasts(bool on) { blocksRaycasts = on; }
+
   // Whether the enabled groups on `o` and above leave its controls interactable.
   static bool AllowsInteraction(const SceneObject& o);
 };

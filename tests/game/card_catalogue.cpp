@@ -333,8 +333,9 @@ TEST_F(CardsSceneTest, ListsTheTwelveCardsInOrderEachWithItsOwnPictureAndName) {
 
 TEST_F(CardsSceneTest, FromTheTitleToTheCatalogueAndBackWithoutTakingACard) {
   ASSERT_TRUE(h.Load("Endless")) << h.log().Entries().back().text;
-  // A fresh store opens on the sign-in screen over the title.
+  // A fresh store opens on the how-to-play window over the sign-in screen over the title.
   h.Step(20);
+  Tap("Canvas/Title/Tutorial/Card/Got It");
   Tap("Canvas/Title/Front End/Auth/Container/Card/Guest");
   h.Step(20);
   ASSERT_NE(game::ShopSystem::Instance().Get(), nullptr);

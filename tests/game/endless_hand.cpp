@@ -7,9 +7,11 @@
 
 #include "endless_fixture.h"
 #include "engine/core/world.h"
+#include "engine/display/display.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/rect_layout.h"
 #include "game/consumables/card_on_hand.h"
 #include "game/consumables/vertical_card_selector.h"
 #include "game/objects/flip_throw.h"
@@ -114,6 +116,37 @@ TEST_F(EndlessHandTest, HoldSlideAndLiftPlayTheHighlightedCard) {
   EXPECT_NEAR(aim.localScale().y, 1.2f, 1e-4f);
   EXPECT_EQ(Label("Canvas/HUD/Hand/Aim Line/Count"), "1");
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
+
+TEST_F(EndlessHandTest, AColumnOfAllEightStaysInsideTheSafeArea) {
+  const char* names[] = {"Ghost Card", "Aim Line", "Slow Swing Meter", "Enlarge Tsinelas",
+                         "Recover All Tsinelas", "Golden", "???", "Clear Field"};
+  for (const char* name : names) Win(name);
+  h.Advance(0.4);
+  const Vec2 press = OnScreen("Ghost Card");
+  engine::Input::FeedTouchDown(0, press);
+  h.Advance(0.7);
+  ASSERT_TRUE(hand->IsExpanded());
+  const engine::ScreenRect safe = engine::Display::safeArea();
+  // The last card highlighted is the biggest and furthest out.
+  const Vec2 last = OnScreen("Clear Field");
+  engine::Input::FeedTouchMove(0, {press.x, (press.y + last.y) / 2});
+  h.Step(1);
+  engine::Input::FeedTouchMove(0, last);
+  h.Advance(0.3);
+  ASSERT_EQ(hand->SelectedIndex(), 7);
+  for (const char* name : names) {
+    Vec3 corners[4];
+    engine::ui::RectLayout::GetWorldCorners(*Slot(name).rectTransform(), corners);
+    for (const Vec3& c : corners) {
+      EXPECT_GE(c.x, safe.x) << name;
+      EXPECT_LE(c.x, safe.x + safe.width) << name;
+      EXPECT_GE(c.y, safe.y) << name;
+      EXPECT_LE(c.y, safe.y + safe.height) << name;
+    }
+  }
+  engine::Input::FeedTouchUp(0, last);
+  h.Step(1);
 }
 
 TEST_F(EndlessHandTest, AnEmptyHandTakesNoPressFromTheMoveJoystick) {

@@ -44,6 +44,9 @@ class SignInFlowTest : public ::testing::Test {
 
   void SetUp() override {
     engine::Prefs::Close();
+    // A first start opens the how-to-play window over the sign-in screens; these players have
+    // switched it off.
+    engine::Prefs::SetInt("isTutorialOn", 0);
     engine::Audio::UseHeadless();
     engine::Input::Reset();
     engine::Display::Reset();

@@ -121,10 +121,12 @@ TEST(SoundSwitchKill, MutedEffectsStayMutedAfterKillNine) {
   bool muted = false;
   for (int round = 0; round < 8 && !window.empty() && !muted; ++round) {
     std::this_thread::sleep_for(2s);
-    // A fresh data folder opens on the sign-in screen: play as a guest first. Later rounds
-    // leave it be (where "Play Game" lies, the sign-in screen has "Sign up", which does
-    // nothing with empty fields).
+    // A fresh data folder opens on the how-to-play window over the sign-in screen: close it
+    // ("Got it") and play as a guest first. Later rounds leave it be (where "Play Game" lies,
+    // the sign-in screen has "Sign up", which does nothing with empty fields).
     if (round == 0) {
+      display.Tap(window, 270, 770);
+      std::this_thread::sleep_for(2s);
       display.Tap(window, 270, 735);
       std::this_thread::sleep_for(6s);
     }
