@@ -1,5 +1,6 @@
 #include "game/objects/player_settings_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -84,8 +85,8 @@ bool ParseWholeNumber(std::string_view text, int& out) {
   while (begin < end && IsWhiteSpace(text[begin])) ++begin;
   while (end > begin && IsWhiteSpace(text[end - 1])) --end;
   std::string_view number = text.substr(begin, end - begin);
-  // One sign at most, then digits only: from_chars alone would take neither "+5" nor
-  // stop at "5abc" as a failure.
+  // One sign at most, then digits only: from_chars refuses a "+" and stops quietly at the
+  // first other character, so both are checked here first.
   std::string_view digits = number;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
   if (digits.empty()) return false;
@@ -204,12 +205,7 @@ void PlayerSettingsScript::FPSToggleHandler(int fps, bool isOn) {
 
 double PlayerSettingsScript::GetMaxSupportedFramerate() const {
   double best = 0.0;
-  bool any = false;
-  for (const engine::DisplayMode& mode : engine::Display::displayModes()) {
-    const double rate = mode.refreshRate.value();
-    if (!any || rate > best) best = rate;
-    any = true;
-  }
+  for (const engine::DisplayMode& mode : engine::Display::displayModes()) best = std::max(best, mode.refreshRate.value());
   return best;
 }
 

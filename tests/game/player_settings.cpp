@@ -25,6 +25,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/consumables/card_on_hand.h"
 #include "game/consumables/vertical_card_selector.h"
 #include "game/objects/player_movement.h"
 #include "game/objects/player_settings_script.h"
@@ -151,6 +152,8 @@ const HandCase kLeftHanded{"Left",
                             {"Canvas/HUD/Fixed Move Joystick", {1, 0}, {-217.4f, 513.01f}}},
                            0,
                            "Kaliwang Kamay"};
+
+void PrintTo(const HandCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsHandSideTest : public SettingsSceneTest, public ::testing::WithParamInterface<HandCase> {
  protected:
@@ -295,6 +298,8 @@ const RateCase kRateCases[] = {
     {"NinetyRefusesOneHundredTwenty", Modes({{90, 1}}), 120, false, "Device doesn't support 120fps"},
     {"NoModesRefuseEvenThirty", {}, 30, false, "Device doesn't support 30fps"},
 };
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsRateTest : public SettingsSceneTest, public ::testing::WithParamInterface<RateCase> {};
 
@@ -459,4 +464,40 @@ TEST(SettingsRateLabel, ReadsWholeDecimalNumbersOnly) {
     EXPECT_EQ(game::ParseWholeNumber(c.text, value), c.ok) << '"' << c.text << '"';
     EXPECT_EQ(value, c.ok ? c.value : 12345) << '"' << c.text << '"';
   }
+}
+
+TEST_F(SettingsSceneTest, AStoredLeftHandPutsTheHandOnTheRightEdgeAndItsHighlightPopsLeft) {
+  Store("IsRightHanded", 0);
+  StartScene();
+  Get<engine::ui::Button>("Canvas/Title/Play Game").Press();
+  h.Step(2);
+  for (const char* name : {"Aim Line", "Golden"}) {
+    engine::SceneObject& slot = *Find(std::string("Canvas/HUD/Hand/") + name);
+    slot.SetActive(true);
+    slot.GetComponent<game::CardOnHand>()->IncreaseQuantity();
+  }
+  h.Advance(0.4);
+  auto onScreen = [&](const char* name) { return Find(std::string("Canvas/HUD/Hand/") + name)->transform().position().xy(); };
+  // The hand sits at the right edge of the screen now.
+  const Vec2 first = onScreen("Aim Line");
+  EXPECT_GT(first.x, engine::Display::screenWidth() * 0.75f);
+
+  // Open the column, then slide down to the second card once the column stands.
+  engine::Input::FeedTouchDown(0, first);
+  h.Advance(0.3 + 0.45);
+  ASSERT_TRUE(Get<game::VerticalCardSelector>("Canvas/HUD/Hand").IsExpanded());
+  const Vec2 second = onScreen("Golden");
+  for (int i = 1; i <= 6; ++i) {
+    engine::Input::FeedTouchMove(0, first + (second - first) * (static_cast<float>(i) / 6.0f));
+    h.Step(1);
+  }
+  h.Advance(0.25);
+  EXPECT_EQ(Get<game::VerticalCardSelector>("Canvas/HUD/Hand").SelectedIndex(), 5);
+  const engine::RectTransform& golden = Rect("Canvas/HUD/Hand/Golden");
+  EXPECT_NEAR(golden.anchoredPosition.x, -80.0f, 1e-3f);
+  EXPECT_NEAR(golden.localEulerAngles().z, 10.0f, 1e-3f);
+  EXPECT_LT(Rect("Canvas/HUD/Hand/Card Name").anchoredPosition.x, 0.0f);
+  engine::Input::FeedTouchUp(0, second);
+  h.Step(2);
+  EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
