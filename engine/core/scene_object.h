@@ -71,6 +71,15 @@ class SceneObject final : public Object {
         if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
+  // GetComponents without the list: calls `fn(T&)` for each, in order. Components added
+  // meanwhile are not visited.
+  template <typename T, typename F>
+  void ForEachComponent(F&& fn) const {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = components_[i].get(); !c->IsTornDown())
+        if (auto* t = ComponentAs<T>(c)) fn(*t);
+  }
   // Pre-order over this object and its descendants.
   template <typename T>
   T* GetComponentInChildren(bool includeInactive = false) const {

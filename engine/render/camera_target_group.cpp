@@ -31,33 +31,42 @@ int CameraTargetGroup::FindMember(const SceneObject* object) const {
   return -1;
 }
 
+namespace {
+bool IsCounted(const CameraGroupMember& m) {
+  SceneObject* o = m.object.Get();
+  return o && o->IsLive() && m.weight > 0.0f;
+}
+}  // namespace
+
 std::vector<const CameraGroupMember*> CameraTargetGroup::CountedMembers() const {
   std::vector<const CameraGroupMember*> out;
-  for (const auto& m : members) {
-    SceneObject* o = m.object.Get();
-    if (o && o->IsLive() && m.weight > 0.0f) out.push_back(&m);
-  }
+  for (const auto& m : members)
+    if (IsCounted(m)) out.push_back(&m);
   return out;
 }
+
+bool CameraTargetGroup::IsEmpty() const { return std::none_of(members.begin(), members.end(), IsCounted); }
 
 std::optional<Vec3> CameraTargetGroup::WeightedCenter() const {
   Vec3 sum;
   float total = 0.0f;
-  for (const CameraGroupMember* m : CountedMembers()) {
-    sum += m->object->transform().position() * m->weight;
-    total += m->weight;
+  // The camera asks every frame: no list of the counted members is made.
+  for (const CameraGroupMember& m : members) {
+    if (!IsCounted(m)) continue;
+    sum += m.object->transform().position() * m.weight;
+    total += m.weight;
   }
   if (total <= 0.0f) return std::nullopt;
   return sum / total;
 }
 
 std::optional<Bounds> CameraTargetGroup::BoundingBox() const {
-  auto counted = CountedMembers();
-  if (counted.empty()) return std::nullopt;
+  if (IsEmpty()) return std::nullopt;
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-  for (const CameraGroupMember* m : counted) {
-    Vec3 p = m->object->transform().position();
-    float r = std::max(0.0f, m->radius);
+  for (const CameraGroupMember& m : members) {
+    if (!IsCounted(m)) continue;
+    Vec3 p = m.object->transform().position();
+    float r = std::max(0.0f, m.radius);
     lo = {std::min(lo.x, p.x - r), std::min(lo.y, p.y - r), std::min(lo.z, p.z - r)};
     hi = {std::max(hi.x, p.x + r), std::max(hi.y, p.y + r), std::max(hi.z, p.z + r)};
   }

@@ -43,7 +43,7 @@ class CameraTargetGroup : public Component {
 
   // The members that count: live objects with a weight above 0.
   std::vector<const CameraGroupMember*> CountedMembers() const;
-  bool IsEmpty() const { return CountedMembers().empty(); }
+  bool IsEmpty() const;
   // The weighted mean of the counted members' positions; none when nothing counts.
   std::optional<Vec3> WeightedCenter() const;
   // The box round every counted member's circle (position ± radius); none when nothing counts.

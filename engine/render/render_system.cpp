@@ -69,7 +69,12 @@ void RenderSystem::UpdateCameras() {
   float dt = Time::deltaTime();
   Camera* cam = Camera::main();
   float aspect = cam ? cam->aspect() : 1.0f;
-  CallGuarded(vcam, "UpdateFraming", [&] { vcam->UpdateFraming(dt, aspect); });
+  // One reference captured: small enough for the callback wrapper to hold without the heap.
+  struct Framing {
+    VirtualCamera* vcam;
+    float dt, aspect;
+  } framing{vcam, dt, aspect};
+  CallGuarded(vcam, "UpdateFraming", [&framing] { framing.vcam->UpdateFraming(framing.dt, framing.aspect); });
   Vec2 shake;
   CameraNoise* noise = vcam->GetComponent<CameraNoise>();
   if (noise && noise->IsActiveAndEnabled()) {

@@ -78,7 +78,8 @@ bool ClipAligned(SpriteDraw& d, bool sAlongX, const Rect& clip) {
 
 class Drawer {
  public:
-  explicit Drawer(RenderDevice& device) : device_(device) {}
+  // `batch` is storage kept between frames, so a steady frame does not allocate.
+  Drawer(RenderDevice& device, std::vector<SpriteDraw>& batch) : device_(device), batch_(batch) { batch_.clear(); }
   ~Drawer() { Flush(); }
 
   void Add(const SpriteDraw& d) { batch_.push_back(d); }
@@ -165,7 +166,7 @@ class Drawer {
   }
 
   RenderDevice& device_;
-  std::vector<SpriteDraw> batch_;
+  std::vector<SpriteDraw>& batch_;
   bool hasStencil_ = false;
   Rect stencilRect_;
   int depth_ = 0;
@@ -179,9 +180,12 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   // The render system has just set the screen from the device: a resized window lays out
   // again here.
   ui.UpdateLayout();
-  Drawer out(device);
-  UiMesh mesh;
-  std::vector<size_t> openMasks;
+  // Kept between frames so a frame need not allocate; a canvas drawing never starts another.
+  static std::vector<SpriteDraw> batch;
+  static UiMesh mesh;
+  static std::vector<size_t> openMasks;
+  openMasks.clear();
+  Drawer out(device, batch);
   for (const UiLayer& layer : ui.BuildDrawList()) {
     for (size_t index = 0; index < layer.items.size(); ++index) {
       const UiDrawItem& item = layer.items[index];

@@ -36,7 +36,7 @@ class ExecuteEvents {
   static bool CanHandle(const SceneObject& o) {
     if (!o.IsLive()) return false;
     for (const auto& c : o.components())
-      if (c->IsActiveAndEnabled() && dynamic_cast<typename E::Handler*>(c.get())) return true;
+      if (c->IsActiveAndEnabled() && ComponentAs<typename E::Handler>(c.get())) return true;
     return false;
   }
 
@@ -49,7 +49,7 @@ class ExecuteEvents {
     std::vector<Ref<Component>> targets;
     bool isStartDue = false;
     for (const auto& c : o->components())
-      if (c->IsActiveAndEnabled() && dynamic_cast<typename E::Handler*>(c.get())) {
+      if (c->IsActiveAndEnabled() && ComponentAs<typename E::Handler>(c.get())) {
         targets.emplace_back(c.get());
         isStartDue = isStartDue || !c->IsStarted();
       }
@@ -57,7 +57,7 @@ class ExecuteEvents {
     for (const auto& r : targets) {
       Component* c = r.Get();
       if (!c || !c->IsActiveAndEnabled() || !c->IsStarted()) continue;
-      auto* h = dynamic_cast<typename E::Handler*>(c);
+      auto* h = ComponentAs<typename E::Handler>(c);
       CallGuarded(c, E::kName, [&] { E::Call(*h, data); });
     }
     return true;

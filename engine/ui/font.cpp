@@ -33,7 +33,19 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
   return slot;
 }
 
-std::shared_ptr<Font> Font::Default() { return Load(kDefaultPath); }
+std::shared_ptr<Font> Font::Default() {
+  // Asked for by every label without a font of its own, every frame: kept until the assets
+  // folder changes, rather than making its path again each time.
+  static std::mutex m;
+  static std::string root;
+  static std::shared_ptr<Font> font;
+  std::lock_guard<std::mutex> lock(m);
+  if (!font || root != Assets::Root()) {
+    font = Load(kDefaultPath);
+    root = Assets::Root();
+  }
+  return font;
+}
 
 Font::Sized& Font::At(int size) {
   size = std::clamp(size, 1, kMaxSize);

@@ -50,7 +50,8 @@ void Gui::DrawLabel(RenderDevice& device, PixelSize screen, const Rect& r, std::
   TextLayoutResult layout = TextLayout::Build(text::DecodeUtf8(text), font.Face(size), settings);
   GlyphAtlas& atlas = font.Atlas(size);
   for (const PlacedGlyph& pg : layout.glyphs) atlas.Get(pg.c);
-  std::vector<SpriteDraw> quads;
+  static std::vector<SpriteDraw> quads;  // kept between labels, so a frame need not allocate
+  quads.clear();
   for (const PlacedGlyph& pg : layout.glyphs) {
     const GlyphAtlas::Glyph& g = atlas.Get(pg.c);
     if (!g.hasPixels) continue;
@@ -83,7 +84,7 @@ void Gui::RunStep(World& world, RenderDevice& device, PixelSize screen) {
     Component* c = r.Get();
     // A component is drawn from its first frame after Start, like its updates.
     if (!c || !c->IsActiveAndEnabled() || !c->IsStarted()) continue;
-    auto* d = dynamic_cast<IGuiDrawer*>(c);
+    auto* d = ComponentAs<IGuiDrawer>(c);
     CallGuarded(c, "OnGui", [d] { d->OnGui(); });
   }
   current = outer;

@@ -11,7 +11,7 @@ LayoutSizes LayoutElement::SizesOf(const SceneObject& o, RectAxis axis) {
   LayoutSizes s;
   for (const auto& c : o.components()) {
     if (c->IsTornDown() || !c->enabled()) continue;
-    if (auto* e = dynamic_cast<const ILayoutElement*>(c.get())) {
+    if (auto* e = ComponentAs<ILayoutElement>(c.get())) {
       LayoutSizes v = e->GetLayoutSizes(axis);
       s.min = std::max(s.min, v.min);
       s.preferred = std::max(s.preferred, v.preferred);

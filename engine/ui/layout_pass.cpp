@@ -11,7 +11,7 @@ template <typename I>
 void ForEach(const SceneObject& o, auto&& fn) {
   for (const auto& c : o.components())
     if (!c->IsTornDown() && c->enabled())
-      if (auto* i = dynamic_cast<I*>(c.get())) fn(*i);
+      if (auto* i = ComponentAs<I>(c.get())) fn(*i);
 }
 
 void Calculate(SceneObject& o, RectAxis axis) {

@@ -18,15 +18,17 @@ Rect RectLayout::ParentRect(const RectTransform& rt) {
   return p ? GetRect(*p) : Rect{};
 }
 
-Rect RectLayout::GetRect(const RectTransform& rt) {
-  Rect parent = ParentRect(rt);
+Rect RectLayout::GetRect(const RectTransform& rt) { return RectIn(ParentRect(rt), rt); }
+
+Rect RectLayout::RectIn(const Rect& parent, const RectTransform& rt) {
   float w = parent.width * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x;
   float h = parent.height * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y;
   return {-rt.pivot.x * w, -rt.pivot.y * h, w, h};
 }
 
-Vec2 RectLayout::AnchorReference(const RectTransform& rt) {
-  Rect parent = ParentRect(rt);
+Vec2 RectLayout::AnchorReference(const RectTransform& rt) { return AnchorReferenceIn(ParentRect(rt), rt); }
+
+Vec2 RectLayout::AnchorReferenceIn(const Rect& parent, const RectTransform& rt) {
   float ax = mathf::LerpUnclamped(rt.anchorMin.x, rt.anchorMax.x, rt.pivot.x);
   float ay = mathf::LerpUnclamped(rt.anchorMin.y, rt.anchorMax.y, rt.pivot.y);
   return {parent.x + parent.width * ax, parent.y + parent.height * ay};

@@ -24,6 +24,10 @@ class RectLayout {
   static Rect ParentRect(const RectTransform& rt);
   // Where the pivot sits in the parent's local space when the anchored position is zero.
   static Vec2 AnchorReference(const RectTransform& rt);
+  // The same two, given the parent's rectangle (a walk down a tree has it at hand, where
+  // the forms above climb to the root for it).
+  static Rect RectIn(const Rect& parent, const RectTransform& rt);
+  static Vec2 AnchorReferenceIn(const Rect& parent, const RectTransform& rt);
   // The local position the anchored position stands for (z kept).
   static Vec3 LocalPositionFor(const RectTransform& rt);
 

@@ -47,8 +47,9 @@ const std::vector<Canvas*>& RootCanvases(const World& world, std::vector<Canvas*
 
 template <typename T>
 T* EnabledComponent(const SceneObject& o) {
-  for (T* t : o.GetComponents<T>())
-    if (t->enabled()) return t;
+  for (const auto& c : o.components())
+    if (!c->IsTornDown())
+      if (T* t = ComponentAs<T>(c.get()); t && t->enabled()) return t;
   return nullptr;
 }
 
@@ -73,26 +74,31 @@ void UiSystem::DriveRootCanvas(Canvas& canvas) {
 void UiSystem::Pull(SceneObject& o) {
   for (SceneObject* ch : o.children()) {
     if (RectTransform* rt = ch->rectTransform()) {
-      auto it = sync_.find(rt->Id().index);
-      if (it != sync_.end() && it->second.id == rt->Id() && rt->Version() != it->second.version) {
+      const uint32_t index = rt->Id().index;
+      if (index < sync_.size() && sync_[index].id == rt->Id() && rt->Version() != sync_[index].version) {
+        const RectSync& was = sync_[index];
         Vec2 local = rt->localPosition().xy();
-        if (local != it->second.localXY) rt->anchoredPosition = local - it->second.anchorReference;
+        if (local != was.localXY) rt->anchoredPosition = local - was.anchorReference;
       }
     }
     Pull(*ch);
   }
 }
 
-void UiSystem::Push(SceneObject& o) {
+void UiSystem::Push(SceneObject& o, const Rect& rect) {
   for (SceneObject* ch : o.children()) {
+    Rect own;
     if (RectTransform* rt = ch->rectTransform()) {
-      Vec2 ref = RectLayout::AnchorReference(*rt);
+      Vec2 ref = RectLayout::AnchorReferenceIn(rect, *rt);
       Vec2 want = ref + rt->anchoredPosition;
       Vec3 local = rt->localPosition();
       if (local.xy() != want) rt->SetLocalPosition({want.x, want.y, local.z});
-      sync_[rt->Id().index] = RectSync{rt->Id(), rt->Version(), ref, want};
+      const uint32_t index = rt->Id().index;
+      if (index >= sync_.size()) sync_.resize(std::max<size_t>(index + 1, sync_.size() * 2));
+      sync_[index] = RectSync{rt->Id(), rt->Version(), ref, want};
+      own = RectLayout::RectIn(rect, *rt);
     }
-    Push(*ch);
+    Push(*ch, own);
   }
 }
 
@@ -102,7 +108,7 @@ void UiSystem::UpdateLayout(Canvas& root) {
   DriveRootCanvas(root);
   Pull(o);
   if (o.IsActiveInTree()) LayoutPass::Run(o);
-  Push(o);
+  Push(o, RectLayout::GetRect(*o.rectTransform()));
 }
 
 void UiSystem::UpdateLayout() {
@@ -126,16 +132,16 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
       return;
     }
   }
-  for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-    if (!g->enabled()) continue;
-    if (g->ignoreParentGroups) {
-      state.groupAlpha = g->alpha;
-      state.blocksRaycasts = g->blocksRaycasts;
+  o.ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+    if (!g.enabled()) return;
+    if (g.ignoreParentGroups) {
+      state.groupAlpha = g.alpha;
+      state.blocksRaycasts = g.blocksRaycasts;
     } else {
-      state.groupAlpha *= g->alpha;
-      state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+      state.groupAlpha *= g.alpha;
+      state.blocksRaycasts = state.blocksRaycasts && g.blocksRaycasts;
     }
-  }
+  });
   if (RectMask2D* m = EnabledComponent<RectMask2D>(o); m && o.rectTransform()) {
     Vec3 c[4];
     RectLayout::GetWorldCorners(*o.rectTransform(), c);
@@ -154,7 +160,8 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
   Graphic* maskGraphic = mask ? mask->graphic() : nullptr;
   int openedMask = -1;
   if (o.rectTransform())
-    for (Graphic* g : o.GetComponents<Graphic>())
+    o.ForEachComponent<Graphic>([&](Graphic& graphic) {
+      Graphic* g = &graphic;
       if (g->enabled()) {
         if (g == maskGraphic) {
           UiLayer& l = layers_[layer];
@@ -172,6 +179,7 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
         item.graphic = g;
         layers_[layer].items.push_back(item);
       }
+    });
   // A child may switch things while we look; the list of children is not changed here.
   for (SceneObject* ch : o.children()) Collect(*ch, layer, state, false, isCameraSpace);
   if (openedMask >= 0) layers_[layer].masks[static_cast<size_t>(openedMask)].end = layers_[layer].items.size();
@@ -202,7 +210,9 @@ const std::vector<UiLayer>& UiSystem::BuildDrawList() {
     state.hasRaycaster = EnabledComponent<GraphicRaycaster>(o) != nullptr;
     Collect(o, layers_.size() - 1, state, true, layers_.back().isCameraSpace);
   }
-  std::stable_sort(layers_.begin(), layers_.end(), [](const UiLayer& a, const UiLayer& b) {
+  // A full order (scene order breaks every tie), so a plain sort does: a stable one would
+  // take a buffer from the heap every frame.
+  std::sort(layers_.begin(), layers_.end(), [](const UiLayer& a, const UiLayer& b) {
     if (a.isCameraSpace != b.isCameraSpace) return a.isCameraSpace;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.sceneOrder < b.sceneOrder;

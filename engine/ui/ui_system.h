@@ -92,11 +92,14 @@ class UiSystem {
   };
   void DriveRootCanvas(Canvas& canvas);
   void Pull(SceneObject& o);
-  void Push(SceneObject& o);
+  // `rect`: o's rectangle (empty when o is no rect), which its children are placed in.
+  void Push(SceneObject& o, const Rect& rect);
   void Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace);
 
   World& world_;
-  std::unordered_map<uint32_t, RectSync> sync_;  // by object-id index
+  // By object-id index: indices are small and dense, and a flat list is read every frame
+  // for every rect.
+  std::vector<RectSync> sync_;
   std::vector<UiLayer> layers_;
   std::vector<UiLayer> spareLayers_;
   std::vector<Canvas*> roots_;

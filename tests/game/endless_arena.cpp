@@ -62,7 +62,7 @@ TEST_F(EndlessArena, TheGuardKeepsWatchFromANewSpotRoundTheCanAfterEachAward) {
 }
 
 TEST_F(EndlessArena, AfterAStepAtTenThousandTheChaseCallsSurvivalAndItsGatesShutTheWayHome) {
-  Find("Canvas/Title/Play Game")->GetComponent<engine::ui::Button>()->Press();
+  h->FindObject("Play Game")->GetComponent<engine::ui::Button>()->Press();
   h.Advance(2.5);  // past the untargetable start
   game::TayaAI& taya = *h->FindFirst<game::TayaAI>();
   taya.IncreaseStats(12000);
@@ -72,7 +72,8 @@ TEST_F(EndlessArena, AfterAStepAtTenThousandTheChaseCallsSurvivalAndItsGatesShut
   h->FindObject("Player")->transform().SetPosition({-5, 0, 0});
   h.Advance(0.5);
   ASSERT_EQ(BaseDomainExpansionAbility::ActiveDomainAbility(), survival);
-  EXPECT_EQ(Find("Canvas/Banner")->GetComponentInChildren<engine::ui::Text>(true)->text, "SURVIVAL");
+  EXPECT_EQ(GameStateManager::instance->StateAnnouncer->GetComponentInChildren<engine::ui::Text>(true)->text,
+            "SURVIVAL");
   EXPECT_FLOAT_EQ(taya.spriteRenderer->material()->GetFloat("_NegativeAmount"), 1.0f);
   EXPECT_FLOAT_EQ(Look().weight, 1.0f);
   engine::SceneObject* gates = h->FindObject("DomainExpansionBoundary");

@@ -8,6 +8,7 @@
 #include "endless_fixture.h"
 #include "engine/ads/service.h"
 #include "engine/core/clock.h"
+#include "engine/display/display.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -143,6 +144,30 @@ TEST_F(EndlessScreensTest, TheBackdropLightsAndFrameRateCounterAreInPlace) {
   auto* fps = Find("FPS Counter")->GetComponent<game::FPSCounter>();
   ASSERT_NE(fps, nullptr);
   EXPECT_EQ(game::FPSCounter::Text(fps->deltaTime), "60 FPS");
+}
+
+}  // namespace
+
+namespace {
+
+// The card catalogue keeps its content inside the safe area too.
+TEST(ScreensCardsScene, TheCatalogueFitsItsSafeArea) {
+  engine::Display::Reset();
+  engine::Display::SetScreenSize(1080, 2400);
+  engine::Display::SetSafeAreaInsets(0, 100, 0, 0);
+  engine::Prefs::Close();
+  engine::Audio::UseHeadless();
+  {
+    engine::testing::HeadlessWorld h;
+    ASSERT_TRUE(h.Load("Cards"));
+    h.Step(2);
+    engine::RectTransform* area = game::testing::FindPath(h.world(), "Canvas/Safe Area")->rectTransform();
+    // A 1080-wide canvas matched half to width and height: 100 pixels are about 91 units.
+    EXPECT_LT(area->offsetMax().y, -50.0f);
+    EXPECT_EQ(area->offsetMin(), (engine::Vec2{0, 0}));
+    EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+  }
+  engine::Display::Reset();
 }
 
 }  // namespace
