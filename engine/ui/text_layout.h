@@ -25,6 +25,7 @@ struct TextSettings {
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
   float lineSpacing = 1.0f;
   Rect rect;
+  bool operator==(const TextSettings&) const = default;
 };
 
 struct PlacedGlyph {
