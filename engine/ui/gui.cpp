@@ -51,30 +51,23 @@ void Gui::DrawLabel(RenderDevice& device, PixelSize screen, const Rect& r, std::
   settings.rect = {r.x, static_cast<float>(screen.height) - r.y - r.height, r.width, r.height};
   // The same labels come every frame: their layouts are kept (a few), so that a steady
   // frame lays nothing out again and allocates nothing.
-  struct Kept {
-    std::string text;
-    const Font* font = nullptr;
-    int size = 0;
-    TextSettings settings;
-    TextLayoutResult layout;
-  };
-  static std::array<Kept, 8> kept;
+  static std::array<KeptTextLayout, 8> kept;
   static size_t nextKept = 0;
   const TextLayoutResult* found = nullptr;
-  for (const Kept& k : kept)
-    if (k.font == &font && k.size == size && k.settings == settings && k.text == text) {
-      found = &k.layout;
+  for (const KeptTextLayout& k : kept)
+    if (k.font == &font && k.fontSize == size && k.settings == settings && k.text == text) {
+      found = &k.result;
       break;
     }
   if (!found) {
-    Kept& k = kept[nextKept];
+    KeptTextLayout& k = kept[nextKept];
     nextKept = (nextKept + 1) % kept.size();
     k.text.assign(text);
     k.font = &font;
-    k.size = size;
+    k.fontSize = size;
     k.settings = settings;
-    k.layout = TextLayout::Build(text::DecodeUtf8(text), font.Face(size), settings);
-    found = &k.layout;
+    k.result = TextLayout::Build(text::DecodeUtf8(text), font.Face(size), settings);
+    found = &k.result;
   }
   const TextLayoutResult& layout = *found;
   GlyphAtlas& atlas = font.Atlas(size);
