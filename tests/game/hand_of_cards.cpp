@@ -216,6 +216,9 @@ TEST_F(HandOfCardsTest, AShortPressOpensNothingAndPlaysNothingUntilACardWasHighl
   EXPECT_EQ(Uses(), 1);
   EXPECT_EQ(Count(1), "2");
   EXPECT_EQ(Sounds("useTeks"), 1);
+  EXPECT_GE(audio->Starts("useTeks").back().params.pitch, 0.75f) << "a use sounds at a random pitch";
+  EXPECT_LE(audio->Starts("useTeks").back().params.pitch, 1.0f);
+  EXPECT_EQ(audio->Starts("teksscroll").back().params.pitch, 1.0f);
   EXPECT_FALSE(Name().gameObject().IsActiveSelf());
   h.Advance(0.6);
 
