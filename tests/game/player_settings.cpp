@@ -292,11 +292,14 @@ struct RateCase {
 
 const RateCase kRateCases[] = {
     {"FractionBelowSixtyRefusesSixty", Modes({{60000, 1001}}), 60, false, "Device doesn't support 60fps"},
+    // In single precision this ratio would round up to exactly 60.
+    {"AHairBelowSixtyRefusesSixty", Modes({{599999999, 10000000}}), 60, false, "Device doesn't support 60fps"},
     {"OneHundredTwentyTakesOneHundredTwentyWithTheNote", Modes({{120, 1}}), 120, true, kBatteryNote},
     {"OneHundredTwentyTakesNinetySilently", Modes({{120, 1}}), 90, true, nullptr},
     {"TheBestModeCountsNotTheFirst", Modes({{60, 1}, {90, 1}, {75, 1}}), 90, true, nullptr},
     {"NinetyRefusesOneHundredTwenty", Modes({{90, 1}}), 120, false, "Device doesn't support 120fps"},
     {"NoModesRefuseEvenThirty", {}, 30, false, "Device doesn't support 30fps"},
+    {"NoModesRefuseOneHundredTwenty", {}, 120, false, "Device doesn't support 120fps"},
 };
 
 void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
