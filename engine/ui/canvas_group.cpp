@@ -7,12 +7,14 @@ namespace engine::ui {
 
 bool CanvasGroup::AllowsInteraction(const SceneObject& o) {
   for (const SceneObject* p = &o; p; p = p->parent()) {
-    bool stop = false;
-    for (CanvasGroup* g : p->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      if (!g->interactable) return false;
-      stop = stop || g->ignoreParentGroups;
-    }
+    // Asked by every selectable every frame: the groups are visited in place, not listed.
+    bool stop = false, blocked = false;
+    p->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+      if (!g.enabled() || blocked) return;
+      if (!g.interactable) blocked = true;
+      stop = stop || g.ignoreParentGroups;
+    });
+    if (blocked) return false;
     if (stop) return true;
   }
   return true;

@@ -1,6 +1,8 @@
 #include "engine/ui/gui.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -47,7 +49,27 @@ void Gui::DrawLabel(RenderDevice& device, PixelSize screen, const Rect& r, std::
   settings.verticalOverflow = VerticalWrapMode::Overflow;
   // The device draws the screen with y up from the bottom row.
   settings.rect = {r.x, static_cast<float>(screen.height) - r.y - r.height, r.width, r.height};
-  TextLayoutResult layout = TextLayout::Build(text::DecodeUtf8(text), font.Face(size), settings);
+  // The same labels come every frame: their layouts are kept (a few), so that a steady
+  // frame lays nothing out again and allocates nothing.
+  static std::array<KeptTextLayout, 8> kept;
+  static size_t nextKept = 0;
+  const TextLayoutResult* found = nullptr;
+  for (const KeptTextLayout& k : kept)
+    if (k.font == &font && k.fontSize == size && k.settings == settings && k.text == text) {
+      found = &k.result;
+      break;
+    }
+  if (!found) {
+    KeptTextLayout& k = kept[nextKept];
+    nextKept = (nextKept + 1) % kept.size();
+    k.text.assign(text);
+    k.font = &font;
+    k.fontSize = size;
+    k.settings = settings;
+    k.result = TextLayout::Build(text::DecodeUtf8(text), font.Face(size), settings);
+    found = &k.result;
+  }
+  const TextLayoutResult& layout = *found;
   GlyphAtlas& atlas = font.Atlas(size);
   for (const PlacedGlyph& pg : layout.glyphs) atlas.Get(pg.c);
   static std::vector<SpriteDraw> quads;  // kept between labels, so a frame need not allocate

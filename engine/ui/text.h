@@ -44,12 +44,7 @@ class Text : public Graphic, public ILayoutElement {
   LayoutSizes GetLayoutSizes(RectAxis axis) const override;
 
  private:
-  struct Cache {
-    std::string text;
-    const Font* font = nullptr;
-    int fontSize = 0;
-    TextSettings settings;
-    TextLayoutResult result;
+  struct Cache : KeptTextLayout {
     bool isValid = false;
   };
   const TextLayoutResult& LayoutIn(const TextSettings& settings, Cache& cache) const;

@@ -5,6 +5,7 @@
 // of lines placed up or down by it. Lines are `lineSpacing` font line heights apart. With
 // vertical truncation only the lines that fit the rectangle whole are kept.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace engine::ui {
 
 class FontFace;
+class Font;
 
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
@@ -25,6 +27,7 @@ struct TextSettings {
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
   float lineSpacing = 1.0f;
   Rect rect;
+  bool operator==(const TextSettings&) const = default;
 };
 
 struct PlacedGlyph {
@@ -44,6 +47,15 @@ struct TextLayoutResult {
   std::vector<TextLine> lines;
   float width = 0.0f;   // the widest line
   float height = 0.0f;  // from the first line's ascent to the last line's descent
+};
+
+// A layout kept with what it was made from, for callers that draw the same text again.
+struct KeptTextLayout {
+  std::string text;
+  const Font* font = nullptr;
+  int fontSize = 0;
+  TextSettings settings;
+  TextLayoutResult result;
 };
 
 class TextLayout {
