@@ -100,6 +100,7 @@ TEST(SoundSwitchKill, MutedEffectsStayMutedAfterKillNine) {
   const fs::path dir = fs::temp_directory_path() / ("dravolen_sound_kill_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   const fs::path store = dir / "data" / "prefs.db";
+  const fs::path session = dir / "data" / "cloud_session";
 
   pid_t game = fork();
   ASSERT_GE(game, 0);
@@ -122,13 +123,16 @@ TEST(SoundSwitchKill, MutedEffectsStayMutedAfterKillNine) {
   for (int round = 0; round < 8 && !window.empty() && !muted; ++round) {
     std::this_thread::sleep_for(2s);
     // A fresh data folder opens on the how-to-play window over the sign-in screen: close it
-    // ("Got it") and play as a guest first. Later rounds leave it be (where "Play Game" lies,
-    // the sign-in screen has "Sign up", which does nothing with empty fields).
-    if (round == 0) {
+    // ("Got it") and play as a guest, again until the sign-in has left its session file (a
+    // slow start may swallow the first taps). Once signed in this is skipped: on the title
+    // those spots hold other buttons.
+    for (int tries = 0; tries < 10 && !fs::exists(session); ++tries) {
       display.Tap(window, 270, 770);
-      std::this_thread::sleep_for(2s);
+      std::this_thread::sleep_for(1s);
       display.Tap(window, 270, 735);
-      std::this_thread::sleep_for(6s);
+      for (int i = 0; i < 40 && !fs::exists(session); ++i) std::this_thread::sleep_for(250ms);
+      // The title's buttons slide in after the sign-in.
+      if (fs::exists(session)) std::this_thread::sleep_for(3s);
     }
     display.Tap(window, 270, 628);
     std::this_thread::sleep_for(2s);
