@@ -117,7 +117,8 @@ void BM_EndlessFrame_Playing(benchmark::State& state) {
   run.h.Step(3);
   SceneObject* play = nullptr;
   if (SceneObject* canvas = run.h->FindObject("Canvas"))
-    if (SceneObject* title = canvas->FindChild("Title")) play = title->FindChild("Play Game");
+    if (SceneObject* safe = canvas->FindChild("Safe Area"))
+      if (SceneObject* title = safe->FindChild("Title")) play = title->FindChild("Play Game");
   if (play == nullptr || play->GetComponent<ui::Button>() == nullptr) {
     state.SkipWithError("no Play Game button");
     return;
