@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/audio.h"
 #include "engine/backend/app_backend.h"
 #include "engine/cloud/services.h"
@@ -38,9 +42,20 @@ int SwapInterval() {
 double FrameSeconds() {
   return Display::vSyncCount() == 0 && Display::targetFrameRate() > 0 ? 1.0 / Display::targetFrameRate() : 0.0;
 }
+
+// Pictures are decoded and uploaded once, in buffers of megabytes that are freed soon after.
+// glibc would raise its threshold for mapping big blocks to the largest one freed, after
+// which such buffers come from the heap and their pages are kept for good: fix it instead,
+// so a freed picture goes back to the system.
+void KeepBigBlocksMapped() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 }  // namespace
 
 int RunApp(const AppOptions& o, const AppSetup& setup) {
+  KeepBigBlocksMapped();
   if (o.headless && !o.screenshotPath.empty())
     return Fail(2, "--screenshot needs a window to draw in; it cannot be used with --headless");
 

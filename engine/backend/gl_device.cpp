@@ -395,12 +395,14 @@ GlDevice::TextureInfo GlDevice::TextureFor(const Texture* t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   textures_[t->id()] = info;
-  t->ReleasePixels();  // the device's copy is the one drawn from now on
+  // The device's copy is the one drawn from now on; the pixels go once the quad that asked
+  // for them has made any mipmaps it needs from them (see DrawQuadNow).
+  uploaded_.push_back(t);
   return info;
 }
 
 void GlDevice::EnsureMipmaps(const SpriteDraw& s, TextureInfo& tex) {
-  if (tex.hasMipmaps || s.texture == nullptr || tex.name == white_.name) return;
+  if (tex.hasMipmaps || s.texture == nullptr || tex.name == white_.name || (tex.width <= 1 && tex.height <= 1)) return;
   // On-screen pixels of the quad's edges against the texels they show.
   auto screen = [&](Vec2 a, Vec2 b) {
     Vec2 d = b - a;
@@ -412,10 +414,28 @@ void GlDevice::EnsureMipmaps(const SpriteDraw& s, TextureInfo& tex) {
   bool smaller = screen(s.corners[0], s.corners[1]) < texelsU * kMuchSmaller ||
                  screen(s.corners[0], s.corners[3]) < texelsV * kMuchSmaller;
   if (!smaller) return;
+  // Made here rather than by glGenerateMipmap: a software GL draws those levels with shaders
+  // of its own, and compiling them costs many times what halving the pixels does.
+  const Image& img = s.texture->image();
+  if (img.width != tex.width || img.height != tex.height) return;
+  Image level;
+  if (s.texture->isPremultiplied()) {
+    level = HalfSize(img);
+  } else {
+    Image copy = img;
+    PremultiplyAlpha(copy);
+    level = HalfSize(copy);
+  }
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, tex.name);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int i = 1;; ++i) {
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+    if (level.width == 1 && level.height == 1) break;
+    level = HalfSize(level);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  if (std::find(uploaded_.begin(), uploaded_.end(), s.texture) == uploaded_.end()) uploaded_.push_back(s.texture);
   tex.hasMipmaps = true;
   if (auto it = textures_.find(s.texture->id()); it != textures_.end()) it->second.hasMipmaps = true;
 }
@@ -642,6 +662,8 @@ void GlDevice::Replay() {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  for (const Texture* t : uploaded_) t->ReleasePixels();
+  uploaded_.clear();
 }
 
 void GlDevice::SetViewNow(const ViewRect& v) {
@@ -740,6 +762,11 @@ void GlDevice::DrawQuadNow(const SpriteDraw& s) {
   // Without blending an opaque quad writes what blending would give: its own colour.
   UseShading(shading, shading == kEffects || shading == kMasked || !tex.isOpaque || s.color.a < 1.0f);
   EnsureMipmaps(s, tex);
+  // Pixels uploaded (or read again) for this quad are not needed once its mipmaps are made.
+  if (!uploaded_.empty() && uploaded_.back() == s.texture) {
+    s.texture->ReleasePixels();
+    uploaded_.pop_back();
+  }
   SlotFor(tex);
   const Vec2 uv[4] = {s.uvLowerLeft, {s.uvUpperRight.x, s.uvLowerLeft.y}, s.uvUpperRight,
                       {s.uvLowerLeft.x, s.uvUpperRight.y}};

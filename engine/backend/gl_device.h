@@ -129,6 +129,7 @@ class GlDevice : public RenderDevice {
   bool directFrame_ = false;    // this frame draws its world straight onto the window
   std::unordered_map<uint64_t, TextureInfo> textures_;
   std::vector<Op> ops_;  // the frame being asked for, drawn at its end
+  std::vector<const Texture*> uploaded_;  // given to the device (or mipmapped) this frame
   Color clear_ = Color::Black();
   std::vector<float> vertices_;
   uint32_t slots_[kTextureSlots] = {};

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/backend/gl_device.h"
 #include "engine/backend/gl_window.h"
@@ -323,6 +327,50 @@ TEST_F(GlSmoke, QuadsUnderAnOpaqueWindowFillingQuadAreLeftOut) {
     int without = frame(rest);
     EXPECT_EQ(calls, c.isFirstLeftOut ? without : without + 1);
   }
+}
+
+// A picture drawn at a third of its size shows the mean of its texels, not whichever
+// column the sample lands on: its mipmaps are made when it is first drawn that small, also
+// on a later frame than its upload, when the device has let the file's pixels go and they
+// are read again.
+TEST_F(GlSmoke, PicturesDrawnMuchSmallerShowTheirMeanColour) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  // One-texel columns: red, blue, red, blue...
+  Image stripes(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = stripes.Pixel(x, y);
+      p[0] = x % 2 == 0 ? 255 : 0;
+      p[2] = x % 2 == 0 ? 0 : 255;
+      p[3] = 255;
+    }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("dravolen-gl-stripes-" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(WritePng(file, stripes));
+  auto fromMemory = Texture::FromImage(stripes);
+  auto fromFile = Texture::FromFile(stripes, file, false);
+  auto frame = [&](std::vector<SpriteDraw> quads) {
+    device->PrepareFrame(PostEffect{});
+    device->BeginFrame(Color::Black());
+    device->ApplyPostEffect(PostEffect{});
+    device->SetView({0, 0, w, h});
+    device->DrawSprites(quads);
+    device->EndFrame();
+    Image shot;
+    EXPECT_TRUE(device->ReadPixels(shot));
+    return shot;
+  };
+  // First at its own size: the columns show one by one.
+  Image big = frame({ScreenQuad(0, 0, 64, 64, Color::White(), fromFile.get())});
+  Rgb a = At(big, 10, 10), b = At(big, 11, 10);
+  EXPECT_NE(a.r, b.r) << "the columns show at full size";
+  // Then both at less than a third of their size, side by side, where a sample of the
+  // picture itself would fall mostly on one column.
+  Image small = frame({ScreenQuad(0, 0, 20, 20, Color::White(), fromMemory.get()),
+                       ScreenQuad(30, 0, 50, 20, Color::White(), fromFile.get())});
+  EXPECT_RGB_NEAR(At(small, 5, 8), 128, 0, 128);
+  EXPECT_RGB_NEAR(At(small, 35, 8), 128, 0, 128);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
