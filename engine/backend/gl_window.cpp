@@ -55,6 +55,10 @@ PixelSize GlWindow::DrawableSize() const {
   return {w, h};
 }
 
+void GlWindow::ReleaseContext() { SDL_GL_MakeCurrent(window_, nullptr); }
+
+bool GlWindow::MakeContextCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
+
 bool GlWindow::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
 void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }

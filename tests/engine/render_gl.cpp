@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "engine/backend/app_backend.h"
 #include "engine/backend/gl_device.h"
 #include "engine/backend/gl_window.h"
 #include "engine/core/world.h"
@@ -371,6 +372,34 @@ TEST_F(GlSmoke, PicturesDrawnMuchSmallerShowTheirMeanColour) {
   EXPECT_RGB_NEAR(At(small, 5, 8), 128, 0, 128);
   EXPECT_RGB_NEAR(At(small, 35, 8), 128, 0, 128);
   std::filesystem::remove(file);
+}
+
+// The app opens its window on another thread while it builds the first scene; the context
+// must then draw, and be read back, on the thread that takes the window.
+TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WindowOptions wo;
+  wo.width = 64;
+  wo.height = 64;
+  wo.isHidden = true;
+  PendingWindowBackend pending(wo);
+  std::string error;
+  std::unique_ptr<AppBackend> backend = pending.Take(&error);
+  if (!backend) GTEST_SKIP() << "no display reachable: " << error;
+  RenderDevice& device = backend->device();
+  const PixelSize s = device.Size();
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  device.PrepareFrame(PostEffect{});
+  device.BeginFrame({0, 1, 0, 1});
+  device.ApplyPostEffect(PostEffect{});
+  device.SetView({0, 0, w, h});
+  const SpriteDraw left = ScreenQuad(0, 0, w / 2, h, {1, 0, 0, 1});
+  device.DrawSprites({&left, 1});
+  device.EndFrame();
+  Image shot;
+  ASSERT_TRUE(device.ReadPixels(shot));
+  EXPECT_RGB_NEAR(At(shot, 2, 2), 255, 0, 0);
+  EXPECT_RGB_NEAR(At(shot, s.width - 3, 2), 0, 255, 0);
 }
 
 }  // namespace
