@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/audio.h"
 #include "engine/backend/app_backend.h"
 #include "engine/cloud/services.h"
@@ -38,9 +42,20 @@ int SwapInterval() {
 double FrameSeconds() {
   return Display::vSyncCount() == 0 && Display::targetFrameRate() > 0 ? 1.0 / Display::targetFrameRate() : 0.0;
 }
+
+// Pictures are decoded and uploaded once, in buffers of megabytes that are freed soon after.
+// glibc would raise its threshold for mapping big blocks to the largest one freed, after
+// which such buffers come from the heap and their pages are kept for good: fix it instead,
+// so a freed picture goes back to the system.
+void KeepBigBlocksMapped() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 }  // namespace
 
 int RunApp(const AppOptions& o, const AppSetup& setup) {
+  KeepBigBlocksMapped();
   if (o.headless && !o.screenshotPath.empty())
     return Fail(2, "--screenshot needs a window to draw in; it cannot be used with --headless");
 
@@ -57,18 +72,19 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   if (!Project::Load(&projectError)) return Fail(1, projectError);
 
   std::unique_ptr<AppBackend> backend;
+  // The window opens on another thread while this one reads and builds the first scene; until
+  // it is open the screen is taken to be the size asked for.
+  std::unique_ptr<PendingWindowBackend> pendingWindow;
+  Display::SetScreenSize(o.windowWidth, o.windowHeight);
   if (o.headless) {
     backend = MakeHeadlessBackend({o.windowWidth, o.windowHeight});
-    Display::SetScreenSize(o.windowWidth, o.windowHeight);
     Audio::UseHeadless();
   } else {
-    std::string error;
     WindowOptions wo;
     wo.width = o.windowWidth;
     wo.height = o.windowHeight;
     wo.fullscreen = o.fullscreen;
-    backend = OpenWindowBackend(wo, &error);
-    if (!backend) return Fail(1, error + " (use --headless to run without a window)");
+    pendingWindow = std::make_unique<PendingWindowBackend>(std::move(wo));
     Audio::UseOpenAL();
   }
   struct AudioShutdown {
@@ -78,9 +94,11 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   int code = 0;
   {
     World world;
-    RenderSystem::Of(world).SetDevice(&backend->device());
+    if (backend) {
+      RenderSystem::Of(world).SetDevice(&backend->device());
+      backend->DescribeDisplay();
+    }
     if (setup.prepareWorld) setup.prepareWorld(world);
-    backend->DescribeDisplay();
     std::string scene = !o.scene.empty() ? o.scene : Project::Current().firstScene();
     if (scene.empty()) scene = setup.firstScene;
     if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
@@ -91,6 +109,14 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     Texture::SetPixelsOnDemand(o.headless);
     bool isLoaded = world.LoadSceneNow(scene);
     ImagePrefetch::Clear();
+    if (pendingWindow) {
+      std::string error;
+      backend = pendingWindow->Take(&error);
+      pendingWindow.reset();
+      if (!backend) return Fail(1, error + " (use --headless to run without a window)");
+      RenderSystem::Of(world).SetDevice(&backend->device());
+      backend->DescribeDisplay();
+    }
     // The loader has logged why; a game that cannot show its first scene has nothing to run.
     if (!isLoaded) return Fail(1, "the first scene '" + scene + "' could not be loaded");
 

@@ -40,6 +40,8 @@ class WindowBackend : public AppBackend {
     window->SetSwapInterval(interval);
   }
   bool HasWindow() const override { return true; }
+  void ReleaseContext() override { window->ReleaseContext(); }
+  bool MakeContextCurrent() override { return window->MakeContextCurrent(); }
   void DescribeDisplay() override {
     PixelSize s = window->DrawableSize();
     if (s.width > 0 && s.height > 0) Display::SetScreenSize(s.width, s.height);
@@ -85,5 +87,26 @@ std::unique_ptr<AppBackend> OpenWindowBackend(const WindowOptions& options, std:
 }
 
 std::unique_ptr<AppBackend> MakeHeadlessBackend(PixelSize size) { return std::make_unique<HeadlessBackend>(size); }
+
+PendingWindowBackend::PendingWindowBackend(WindowOptions options)
+    : thread_([this, options = std::move(options)] {
+        backend_ = OpenWindowBackend(options, &error_);
+        if (backend_) backend_->ReleaseContext();
+      }) {}
+
+PendingWindowBackend::~PendingWindowBackend() {
+  // A window never taken still needs its context current to free what it holds.
+  Take(nullptr);
+}
+
+std::unique_ptr<AppBackend> PendingWindowBackend::Take(std::string* error) {
+  if (thread_.joinable()) thread_.join();
+  if (backend_ && !backend_->MakeContextCurrent()) {
+    error_ = std::string("cannot use the OpenGL context: ") + SDL_GetError();
+    backend_.reset();
+  }
+  if (!backend_ && error) *error = error_;
+  return std::move(backend_);
+}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/backend/gl_window.h"
 #include "engine/render/render_device.h"
@@ -24,10 +25,31 @@ class AppBackend {
   virtual bool HasWindow() const = 0;
   // Fills in engine::Display: the screen size (every frame) and the display modes (once).
   virtual void DescribeDisplay() {}
+  // The drawing context moves between threads (see PendingWindowBackend).
+  virtual void ReleaseContext() {}
+  virtual bool MakeContextCurrent() { return true; }
 };
 
 // Null, with the reason in `error`, when no window can be opened.
 std::unique_ptr<AppBackend> OpenWindowBackend(const WindowOptions& options, std::string* error);
 std::unique_ptr<AppBackend> MakeHeadlessBackend(PixelSize size);
+
+// Opens the window backend on a thread of its own, so that the caller can read and build
+// its scene meanwhile (the display connection, the GL driver and its shaders take as long).
+// Take waits for it and makes its GL context current on the calling thread.
+class PendingWindowBackend {
+ public:
+  explicit PendingWindowBackend(WindowOptions options);
+  ~PendingWindowBackend();
+  PendingWindowBackend(const PendingWindowBackend&) = delete;
+  PendingWindowBackend& operator=(const PendingWindowBackend&) = delete;
+  // Null, with the reason in `error`, when no window could be opened. Once only.
+  std::unique_ptr<AppBackend> Take(std::string* error);
+
+ private:
+  std::thread thread_;
+  std::unique_ptr<AppBackend> backend_;
+  std::string error_;
+};
 
 }  // namespace engine

@@ -46,6 +46,10 @@ class GlWindow {
   void RemoveEventHandler(int id);
 
   SDL_Window* sdlWindow() const { return window_; }
+  // A context is current on one thread at a time: the thread that opened the window lets
+  // it go, and the one that draws takes it.
+  void ReleaseContext();
+  bool MakeContextCurrent();
 
  private:
   GlWindow() = default;

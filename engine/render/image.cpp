@@ -13,6 +13,8 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -30,6 +32,21 @@ std::optional<Image> LoadImageFile(const std::filesystem::path& file, std::strin
     return std::nullopt;
   }
   return Decoder()(file, error);
+}
+
+Image HalfSize(const Image& image) {
+  if (image.IsEmpty()) return Image();
+  Image out(std::max(image.width / 2, 1), std::max(image.height / 2, 1));
+  for (int y = 0; y < out.height; ++y) {
+    const int y0 = std::min(y * 2, image.height - 1), y1 = std::min(y * 2 + 1, image.height - 1);
+    for (int x = 0; x < out.width; ++x) {
+      const int x0 = std::min(x * 2, image.width - 1), x1 = std::min(x * 2 + 1, image.width - 1);
+      const uint8_t *a = image.Pixel(x0, y0), *b = image.Pixel(x1, y0), *c = image.Pixel(x0, y1), *d = image.Pixel(x1, y1);
+      uint8_t* o = out.Pixel(x, y);
+      for (int i = 0; i < 4; ++i) o[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+    }
+  }
+  return out;
 }
 
 bool WritePng(const std::filesystem::path& file, const Image& image, std::string* error) {

@@ -33,6 +33,10 @@ void InstallImageDecoder(ImageDecoder decoder);
 // Reads a PNG (or another format the installed decoder knows). On failure returns nothing and
 // says why in `error`.
 std::optional<Image> LoadImageFile(const std::filesystem::path& file, std::string* error = nullptr);
+// The next smaller mipmap level: half the size in each direction (never below one pixel),
+// each pixel the rounded mean of the 2 × 2 it covers (an odd last row or column is
+// averaged with itself). Meant for premultiplied pixels, where a plain mean is right.
+Image HalfSize(const Image& image);
 // Writes a PNG; false with the reason in `error` on failure.
 bool WritePng(const std::filesystem::path& file, const Image& image, std::string* error = nullptr);
 

@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include <unistd.h>
+
+#include "engine/backend/app_backend.h"
 #include "engine/backend/gl_device.h"
 #include "engine/backend/gl_window.h"
 #include "engine/core/world.h"
@@ -322,6 +327,179 @@ TEST_F(GlSmoke, QuadsUnderAnOpaqueWindowFillingQuadAreLeftOut) {
     std::vector<SpriteDraw> rest(c.quads.begin() + 1, c.quads.end());
     int without = frame(rest);
     EXPECT_EQ(calls, c.isFirstLeftOut ? without : without + 1);
+  }
+}
+
+// A picture drawn at a third of its size shows the mean of its texels, not whichever
+// column the sample lands on: its mipmaps are made when it is first drawn that small, also
+// on a later frame than its upload, when the device has let the file's pixels go and they
+// are read again.
+TEST_F(GlSmoke, PicturesDrawnMuchSmallerShowTheirMeanColour) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  // One-texel columns: red, blue, red, blue...
+  Image stripes(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = stripes.Pixel(x, y);
+      p[0] = x % 2 == 0 ? 255 : 0;
+      p[2] = x % 2 == 0 ? 0 : 255;
+      p[3] = 255;
+    }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("dravolen-gl-stripes-" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(WritePng(file, stripes));
+  auto fromMemory = Texture::FromImage(stripes);
+  auto fromFile = Texture::FromFile(stripes, file, false);
+  auto frame = [&](std::vector<SpriteDraw> quads) {
+    device->PrepareFrame(PostEffect{});
+    device->BeginFrame(Color::Black());
+    device->ApplyPostEffect(PostEffect{});
+    device->SetView({0, 0, w, h});
+    device->DrawSprites(quads);
+    device->EndFrame();
+    Image shot;
+    EXPECT_TRUE(device->ReadPixels(shot));
+    return shot;
+  };
+  // First at its own size: the columns show one by one.
+  Image big = frame({ScreenQuad(0, 0, 64, 64, Color::White(), fromFile.get())});
+  Rgb a = At(big, 10, 10), b = At(big, 11, 10);
+  EXPECT_NE(a.r, b.r) << "the columns show at full size";
+  // Then both at less than a third of their size, side by side, where a sample of the
+  // picture itself would fall mostly on one column.
+  Image small = frame({ScreenQuad(0, 0, 20, 20, Color::White(), fromMemory.get()),
+                       ScreenQuad(30, 0, 50, 20, Color::White(), fromFile.get())});
+  EXPECT_RGB_NEAR(At(small, 5, 8), 128, 0, 128);
+  EXPECT_RGB_NEAR(At(small, 35, 8), 128, 0, 128);
+  std::filesystem::remove(file);
+}
+
+// The app opens its window on another thread while it builds the first scene; the context
+// must then draw, and be read back, on the thread that takes the window.
+TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WindowOptions wo;
+  wo.width = 64;
+  wo.height = 64;
+  wo.isHidden = true;
+  PendingWindowBackend pending(wo);
+  std::string error;
+  std::unique_ptr<AppBackend> backend = pending.Take(&error);
+  if (!backend) GTEST_SKIP() << "no display reachable: " << error;
+  RenderDevice& device = backend->device();
+  const PixelSize s = device.Size();
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  device.PrepareFrame(PostEffect{});
+  device.BeginFrame({0, 1, 0, 1});
+  device.ApplyPostEffect(PostEffect{});
+  device.SetView({0, 0, w, h});
+  const SpriteDraw left = ScreenQuad(0, 0, w / 2, h, {1, 0, 0, 1});
+  device.DrawSprites({&left, 1});
+  device.EndFrame();
+  Image shot;
+  ASSERT_TRUE(device.ReadPixels(shot));
+  EXPECT_RGB_NEAR(At(shot, 2, 2), 255, 0, 0);
+  EXPECT_RGB_NEAR(At(shot, s.width - 3, 2), 0, 255, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A 2 x 1 picture: its left texel opaque white, its right one clear.
+std::shared_ptr<Texture> HalfClear() {
+  Image img(2, 1);
+  std::fill(img.rgba.begin(), img.rgba.end(), uint8_t{255});
+  img.Pixel(1, 0)[3] = 0;
+  img.Pixel(1, 0)[0] = img.Pixel(1, 0)[1] = img.Pixel(1, 0)[2] = 0;
+  return Texture::FromImage(std::move(img));
+}
+
+// Each quad draws with the lightest program and blending that give its picture: opaque
+// pictures without blending, plain ones with their colour premultiplied, masks through a
+// target with a stencil. Whatever each chose, the frame must come out as blended drawing
+// of every quad would paint it, on the window or behind the post pass.
+TEST_F(GlSmoke, LighterProgramsPaintWhatBlendedDrawingPaints) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  Image white(4, 4);
+  std::fill(white.rgba.begin(), white.rgba.end(), uint8_t{255});
+  auto opaqueTexture = Texture::FromImage(std::move(white));
+  const Texture* opaque = opaqueTexture.get();
+  auto halfClearTexture = HalfClear();
+  const Texture* halfClear = halfClearTexture.get();
+  // Writes the stencil where its picture shows: the window's left half.
+  SpriteDraw mask = ScreenQuad(0, 0, w, h, Color::White(), halfClear);
+  mask.uvLowerLeft = {0, 1};
+  mask.uvUpperRight = {1, 0};
+  mask.stencilRef = 1;
+  mask.stencilWrite = StencilWrite::Replace;
+  mask.colorWrite = false;
+  SpriteDraw masked = ScreenQuad(0, 0, w, h, {1, 0, 0, 1}, opaque);
+  masked.stencilRef = 1;
+  masked.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
+  PostEffect halfTint;
+  halfTint.tint = {0.5f, 0.5f, 0.5f, 1};
+
+  struct Probe {
+    int x, y;
+    Rgb expected;
+  };
+  struct Case {
+    const char* name;
+    PostEffect post;
+    std::vector<SpriteDraw> world, screen;
+    std::vector<Probe> probes;  // 5 in from the left or right edge, at mid height
+  };
+  const int left = 5, right = size.width - 6, mid = size.height / 2;
+  std::vector<Case> cases = {
+      {"an opaque picture over a translucent one",
+       {},
+       {ScreenQuad(0, 0, w, h, {1, 0, 0, 0.5f}), ScreenQuad(w / 2, 0, w, h, {0, 1, 0, 1}, opaque)},
+       {},
+       {{left, mid, {128, 0, 0}}, {right, mid, {0, 255, 0}}}},
+      {"a translucent picture over an opaque one",
+       {},
+       {ScreenQuad(0, 0, w, h, {0, 0, 1, 1}, opaque), ScreenQuad(w / 2, 0, w, h, {1, 1, 1, 0.5f}, opaque)},
+       {},
+       {{left, mid, {0, 0, 255}}, {right, mid, {128, 128, 255}}}},
+      {"a tinted translucent quad with no picture",
+       {},
+       {ScreenQuad(0, 0, w, h, {1, 0.5f, 0, 0.5f})},
+       {},
+       {{left, mid, {128, 64, 0}}}},
+      {"a picture with a clear part over an opaque one",
+       {},
+       {ScreenQuad(0, 0, w, h, {0, 0, 1, 1}, opaque), ScreenQuad(0, 0, w, h, {0, 1, 0, 1}, halfClear)},
+       {},
+       {{left, mid, {0, 255, 0}}, {right, mid, {0, 0, 255}}}},
+      {"a mask and a quad it clips",
+       {},
+       {},
+       {mask, masked},
+       {{left, mid, {255, 0, 0}}, {right, mid, {0, 0, 0}}}},
+      {"the post pass under a masked screen layer",
+       halfTint,
+       {ScreenQuad(0, 0, w, h, {1, 1, 1, 1}, opaque)},
+       {mask, masked},
+       {{left, mid, {255, 0, 0}}, {right, mid, {128, 128, 128}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->PrepareFrame(c.post);
+    device->BeginFrame(Color::Black());
+    device->SetView({0, 0, w, h});
+    device->DrawSprites(c.world);
+    device->ApplyPostEffect(c.post);
+    device->SetView({0, 0, w, h});
+    device->ClearStencil();
+    device->DrawSprites(c.screen);
+    device->EndFrame();
+    Image shot;
+    ASSERT_TRUE(device->ReadPixels(shot));
+    for (const Probe& p : c.probes) {
+      SCOPED_TRACE(p.x);
+      EXPECT_RGB_NEAR(At(shot, p.x, p.y), p.expected.r, p.expected.g, p.expected.b);
+    }
   }
 }
 

@@ -257,4 +257,37 @@ TEST(PremultiplyAlpha, RoundsToTheNearestValue) {
   }
 }
 
+// Each level of a mipmap chain: every pixel the rounded mean of the 2 x 2 it covers, an odd
+// edge averaged with itself, never smaller than one pixel.
+TEST(HalfSize, AveragesEachTwoByTwoAndKeepsOddEdges) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<uint8_t> red;  // red channel of the source, rows from the top
+    int wantWidth, wantHeight;
+    std::vector<uint8_t> wantRed;
+  } cases[] = {
+      {"even", 4, 2, {0, 255, 10, 20, 255, 0, 30, 41}, 2, 1, {128, 25}},
+      {"odd width", 3, 2, {0, 100, 200, 0, 100, 200}, 1, 1, {50}},
+      {"one column", 1, 4, {0, 100, 200, 255}, 1, 2, {50, 228}},
+      {"one pixel", 1, 1, {77}, 1, 1, {77}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image img(c.width, c.height);
+    for (size_t i = 0; i < c.red.size(); ++i) {
+      img.rgba[i * 4] = c.red[i];
+      img.rgba[i * 4 + 3] = 255;
+    }
+    Image half = HalfSize(img);
+    ASSERT_EQ(half.width, c.wantWidth);
+    ASSERT_EQ(half.height, c.wantHeight);
+    ASSERT_EQ(half.rgba.size(), c.wantRed.size() * 4);
+    for (size_t i = 0; i < c.wantRed.size(); ++i) {
+      EXPECT_EQ(half.rgba[i * 4], c.wantRed[i]) << "pixel " << i;
+      EXPECT_EQ(half.rgba[i * 4 + 3], 255) << "pixel " << i;
+    }
+  }
+}
+
 }  // namespace
