@@ -48,7 +48,6 @@ void main() {
 
 // Textures hold premultiplied colour; the effects work on straight colour and the result
 // goes out premultiplied again. Every effect at its neutral value leaves the texel as is.
-// What both sprite fragment shaders begin with.
 const char* kSpriteFragmentHead = R"(#version 300 es
 precision highp float;
 uniform sampler2D uTex;
@@ -114,17 +113,57 @@ void main() {
 }
 )";
 
-// The plain variant: the same result as the effects shader with every effect at its
-// neutral value, for quads that set none (most of the screen), at a fraction of the cost.
-const char* kPlainFragment = R"(
+// The lighter variants draw what the effects shader draws with every effect at its neutral
+// value, for quads that set none (most of the screen), at a fraction of the cost. Their
+// colour comes premultiplied, so a texel needs one multiply: that is a shape llvmpipe
+// knows and runs on its fast paths.
+const char* kPlainVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform vec4 uView;
+out vec2 vUv;
+out vec4 vColor;
 void main() {
-  vec4 t = Sample(vUv);
-  float a = t.a;
-  vec3 rgb = (a > 0.0 ? t.rgb / a : vec3(0.0)) * vColor.rgb;
-  a *= vColor.a;
-  if (a <= 0.002) discard;
-  oColor = vec4(rgb * a, a);
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos * uView.xy + uView.zw, 0.0, 1.0);
 }
+)";
+
+// A quad that writes the stencil must leave it untouched where its picture is clear, so
+// this one keeps the effects shader's discard of (all but) clear fragments.
+const char* kMaskedFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  if (c.a <= 0.002) discard;
+  oColor = c;
+}
+)";
+
+// Elsewhere a clear fragment adds nothing under premultiplied blending, and a shader
+// without discard lets llvmpipe skip whatever an opaque quad covers.
+const char* kPlainFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+// Lines, backdrops and panels with no picture: no texture to sample (its unused input is
+// dropped when the program links).
+const char* kSolidFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
 )";
 
 // True when every effect a quad carries is at its neutral value (stencil aside).
@@ -241,19 +280,20 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::function<PixelSize()> drawableSi
 }
 
 bool GlDevice::Init(std::string* error) {
-  spriteProgram_ = Link(kSpriteVertex, (std::string(kSpriteFragmentHead) + kSpriteFragment).c_str(), error);
-  if (!spriteProgram_) return false;
-  plainProgram_ = Link(kSpriteVertex, (std::string(kSpriteFragmentHead) + kPlainFragment).c_str(), error);
-  if (!plainProgram_) return false;
+  const std::string effects = std::string(kSpriteFragmentHead) + kSpriteFragment;
+  const char* sources[kShadings][2] = {{kSpriteVertex, effects.c_str()},
+                                       {kPlainVertex, kMaskedFragment},
+                                       {kPlainVertex, kPlainFragment},
+                                       {kPlainVertex, kSolidFragment}};
+  for (int i = 0; i < kShadings; ++i) {
+    programs_[i] = Link(sources[i][0], sources[i][1], error);
+    if (!programs_[i]) return false;
+    uViews_[i] = glGetUniformLocation(programs_[i], "uView");
+    glUseProgram(programs_[i]);
+    if (GLint tex = glGetUniformLocation(programs_[i], "uTex"); tex >= 0) glUniform1i(tex, 0);
+  }
   postProgram_ = Link(kPostVertex, kPostFragment, error);
   if (!postProgram_) return false;
-  uView_ = glGetUniformLocation(spriteProgram_, "uView");
-  uViewPlain_ = glGetUniformLocation(plainProgram_, "uView");
-  for (uint32_t program : {spriteProgram_, plainProgram_}) {
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "uTex"), 0);
-  }
-  batchProgram_ = spriteProgram_;
   uScene_ = glGetUniformLocation(postProgram_, "uScene");
   uVignette_ = glGetUniformLocation(postProgram_, "uVignette");
   uVignetteColor_ = glGetUniformLocation(postProgram_, "uVignetteColor");
@@ -299,12 +339,15 @@ GlDevice::~GlDevice() {
   if (fboColor_) glDeleteTextures(1, &fboColor_);
   if (fboDepthStencil_) glDeleteRenderbuffers(1, &fboDepthStencil_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (stencilColor_) glDeleteRenderbuffers(1, &stencilColor_);
+  if (stencilDepthStencil_) glDeleteRenderbuffers(1, &stencilDepthStencil_);
+  if (stencilFbo_) glDeleteFramebuffers(1, &stencilFbo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-  if (spriteProgram_) glDeleteProgram(spriteProgram_);
-  if (plainProgram_) glDeleteProgram(plainProgram_);
+  for (uint32_t program : programs_)
+    if (program) glDeleteProgram(program);
   if (postProgram_) glDeleteProgram(postProgram_);
 }
 
@@ -414,6 +457,33 @@ void GlDevice::EnsureTarget(PixelSize size) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepthStencil_);
   fboSize_ = size;
+}
+
+void GlDevice::EnsureStencilTarget(PixelSize size) {
+  if (stencilFbo_ && stencilFboSize_ == size) return;
+  if (!stencilFbo_) {
+    glGenFramebuffers(1, &stencilFbo_);
+    glGenRenderbuffers(1, &stencilColor_);
+    glGenRenderbuffers(1, &stencilDepthStencil_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, stencilColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
+  glBindRenderbuffer(GL_RENDERBUFFER, stencilDepthStencil_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.width, size.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, stencilFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, stencilColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencilDepthStencil_);
+  stencilFboSize_ = size;
+}
+
+bool GlDevice::UsesStencil(size_t begin, size_t end) const {
+  for (size_t i = begin; i < end; ++i) {
+    const Op& op = ops_[i];
+    if (op.kind != Op::Kind::Quad || op.isDropped) continue;
+    const int comp = op.quad.effects.stencilComp;
+    if ((comp > 0 && comp < 8) || op.quad.stencilWrite != StencilWrite::Keep) return true;
+  }
+  return false;
 }
 
 void GlDevice::PrepareFrame(const PostEffect& effect) { isDirectFrame_ = effect.IsNeutral(); }
@@ -537,7 +607,14 @@ void GlDevice::Replay() {
   const bool isWorldHidden = DropHidden();
   directFrame_ = directFrame_ || isWorldHidden;
   if (!directFrame_) EnsureTarget(frameSize_);
-  glBindFramebuffer(GL_FRAMEBUFFER, directFrame_ ? 0 : fbo_);
+  size_t post = 0;
+  while (post < ops_.size() && ops_[post].kind != Op::Kind::Post) ++post;
+  windowTarget_ = 0;
+  if (UsesStencil(directFrame_ ? 0 : post, ops_.size())) {
+    EnsureStencilTarget(frameSize_);
+    windowTarget_ = stencilFbo_;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, directFrame_ ? windowTarget_ : fbo_);
   glViewport(0, 0, frameSize_.width, frameSize_.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -548,8 +625,8 @@ void GlDevice::Replay() {
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glEnable(GL_BLEND);
+  isBlending_ = true;
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(spriteProgram_);
   glBindVertexArray(vao_);
   slotCount_ = 0;
   stencil_ = StencilState{};
@@ -564,6 +641,13 @@ void GlDevice::Replay() {
     }
   }
   FlushBatch();
+  if (windowTarget_ != 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, windowTarget_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frameSize_.width, frameSize_.height, 0, 0, frameSize_.width, frameSize_.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   for (const Texture* t : uploaded_) t->ReleasePixels();
   uploaded_.clear();
 }
@@ -573,17 +657,29 @@ void GlDevice::SetViewNow(const ViewRect& v) {
   float w = v.right - v.left, h = v.top - v.bottom;
   float sx = w != 0.0f ? 2.0f / w : 0.0f, sy = h != 0.0f ? 2.0f / h : 0.0f;
   viewScale_ = {sx * 0.5f * static_cast<float>(frameSize_.width), sy * 0.5f * static_cast<float>(frameSize_.height)};
-  glUseProgram(plainProgram_);
-  glUniform4f(uViewPlain_, sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
-  glUseProgram(spriteProgram_);
-  glUniform4f(uView_, sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
+  for (int i = 0; i < kShadings; ++i) {
+    glUseProgram(programs_[i]);
+    glUniform4f(uViews_[i], sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
+  }
 }
 
-void GlDevice::UseProgramFor(const SpriteEffectProperties& fx) {
-  uint32_t program = IsPlain(fx) ? plainProgram_ : spriteProgram_;
-  if (program == batchProgram_) return;
+GlDevice::Shading GlDevice::ShadingFor(const SpriteDraw& s) {
+  if (!IsPlain(s.effects)) return kEffects;
+  if (s.stencilWrite != StencilWrite::Keep) return kMasked;
+  return s.texture ? kPlain : kSolid;
+}
+
+void GlDevice::UseShading(Shading shading, bool isBlending) {
+  if (shading == batchShading_ && isBlending == isBlending_) return;
   FlushBatch();
-  batchProgram_ = program;
+  batchShading_ = shading;
+  if (isBlending == isBlending_) return;
+  isBlending_ = isBlending;
+  if (isBlending) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
 }
 
 void GlDevice::UseStencil(const StencilState& s) {
@@ -608,7 +704,7 @@ void GlDevice::FlushBatch() {
     return;
   }
   size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
-  glUseProgram(batchProgram_);
+  glUseProgram(programs_[batchShading_]);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
@@ -631,7 +727,7 @@ void GlDevice::FlushBatch() {
 }
 
 void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
-                        int slot, const TextureInfo& tex) {
+                        const TextureInfo& tex) {
   const float texel[2] = {1.0f / static_cast<float>(tex.width), 1.0f / static_cast<float>(tex.height)};
   static const Vec2 kLocal[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int i = 0; i < 4; ++i) {
@@ -640,25 +736,30 @@ void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color,
                                        fx.hsvSaturation, fx.hsvBright, fx.outlineAlpha, fx.fadeAmount,
                                        fx.ghostBlend, fx.negativeAmount, fx.shineLocation, 0.0f,
                                        fx.rotation.x, fx.rotation.y,
-                                       static_cast<float>(slot), texel[0], texel[1]};
+                                       0.0f, texel[0], texel[1]};
     vertices_.insert(vertices_.end(), v, v + kFloatsPerVertex);
   }
 }
 
 void GlDevice::DrawQuadNow(const SpriteDraw& s) {
   UseStencil({s.effects.stencilComp, s.stencilRef, s.stencilWrite, s.colorWrite});
-  UseProgramFor(s.effects);
+  const Shading shading = ShadingFor(s);
   TextureInfo tex = TextureFor(s.texture);
+  // Without blending an opaque quad writes what blending would give: its own colour.
+  UseShading(shading, shading == kEffects || shading == kMasked || !tex.isOpaque || s.color.a < 1.0f);
   EnsureMipmaps(s, tex);
   // Pixels uploaded (or read again) for this quad are not needed once its mipmaps are made.
   if (!uploaded_.empty() && uploaded_.back() == s.texture) {
     s.texture->ReleasePixels();
     uploaded_.pop_back();
   }
-  int slot = SlotFor(tex);
+  SlotFor(tex);
   const Vec2 uv[4] = {s.uvLowerLeft, {s.uvUpperRight.x, s.uvLowerLeft.y}, s.uvUpperRight,
                       {s.uvLowerLeft.x, s.uvUpperRight.y}};
-  PushQuad(s.corners, uv, s.color, s.effects, slot, tex);
+  // The lighter programs take their colour premultiplied, as their texels are.
+  const Color& c = s.color;
+  const Color color = shading == kEffects ? c : Color{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+  PushQuad(s.corners, uv, color, s.effects, tex);
 }
 
 void GlDevice::ApplyPostEffectNow(const PostEffect& e) {
@@ -668,7 +769,7 @@ void GlDevice::ApplyPostEffectNow(const PostEffect& e) {
     slotCount_ = 0;
     return;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, windowTarget_);
   glViewport(0, 0, frameSize_.width, frameSize_.height);
   glDisable(GL_BLEND);
   glDisable(GL_STENCIL_TEST);
@@ -685,7 +786,7 @@ void GlDevice::ApplyPostEffectNow(const PostEffect& e) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
   glEnable(GL_BLEND);
-  glUseProgram(spriteProgram_);
+  isBlending_ = true;
   glBindVertexArray(vao_);
   slotCount_ = 0;  // unit 0 now holds the world layer
   stencil_ = StencilState{};

@@ -2,12 +2,22 @@
 // The OpenGL ES 3.0 drawing device. The world layer is drawn into an offscreen target,
 // then composited onto the window with the post effect (or, when the frame's effect is
 // neutral, straight onto the window); screen-space drawing goes straight onto the window
-// over it. Quads that set no effect draw with a plain variant of the effects shader. Make it while the context is current, and drop it before the
-// context goes.
+// over it. Make it while the context is current, and drop it before the context goes.
 //
-// Quads are batched: one draw call per run of quads sharing a stencil state, a program and
-// a texture. A frame is kept until it ends and then drawn, so that whatever lies under a
-// later opaque quad filling the window (a menu's backdrop over the match) is never drawn.
+// On a software rasteriser a frame costs its pixels times their shader, so each quad draws
+// with the lightest program that gives its result: the effects shader only where a
+// material sets an effect, a plain textured one elsewhere, a solid one where there is no
+// picture; an opaque one draws without blending, which also lets llvmpipe drop whatever it
+// covers tile by tile.
+//
+// Quads are batched: one draw call per run of quads sharing a stencil state, a program,
+// blending and a texture. A frame is kept until it ends and then drawn, so that whatever
+// lies under a later opaque quad filling the window (a menu's backdrop over the match) is
+// never drawn.
+//
+// The window has no stencil. A frame whose window-bound drawing tests or writes the stencil
+// (a masked scroll view) draws into a target of the device's own that has one, and is
+// copied onto the window at its end; every other frame draws on the window itself.
 
 #include <cstdint>
 #include <functional>
@@ -72,9 +82,16 @@ class GlDevice : public RenderDevice {
   void UseStencil(const StencilState& s);
   // Makes a texture's mipmaps the first time it is drawn at less than half its size.
   void EnsureMipmaps(const SpriteDraw& s, TextureInfo& tex);
-  // The effects shader or its plain variant, flushing the batch when it changes.
-  void UseProgramFor(const SpriteEffectProperties& fx);
+  // The programs a quad can draw with, lightest last.
+  enum Shading { kEffects, kMasked, kPlain, kSolid, kShadings };
+  static Shading ShadingFor(const SpriteDraw& s);
+  // The quad's program and blending, flushing the batch when either changes.
+  void UseShading(Shading shading, bool isBlending);
   void EnsureTarget(PixelSize size);
+  // The stand-in for the window in a frame that needs a stencil.
+  void EnsureStencilTarget(PixelSize size);
+  // True when a quad left in ops_[begin, end) tests or writes the stencil.
+  bool UsesStencil(size_t begin, size_t end) const;
   // Marks the quads a later opaque window-filling quad hides; true when that quad is on the
   // screen layer, so the world layer and its post pass need not be drawn at all.
   bool DropHidden();
@@ -87,19 +104,24 @@ class GlDevice : public RenderDevice {
   void ClearStencilNow();
   void FlushBatch();
   void PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
-                int slot, const TextureInfo& tex);
+                const TextureInfo& tex);
   void FreeReleasedTextures();
 
   std::function<PixelSize()> drawableSize_;
-  uint32_t spriteProgram_ = 0, plainProgram_ = 0, postProgram_ = 0;
-  uint32_t batchProgram_ = 0;  // the program the batched quads draw with
-  int uView_ = -1, uViewPlain_ = -1;
+  uint32_t programs_[kShadings] = {};
+  int uViews_[kShadings] = {-1, -1, -1, -1};
+  uint32_t postProgram_ = 0;
+  Shading batchShading_ = kEffects;  // what the batched quads draw with
+  bool isBlending_ = true;
   int uScene_ = -1, uVignette_ = -1, uVignetteColor_ = -1, uSaturation_ = -1, uTint_ = -1;
   uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
   size_t iboQuads_ = 0;
   TextureInfo white_;
   uint32_t fbo_ = 0, fboColor_ = 0, fboDepthStencil_ = 0;
   PixelSize fboSize_;
+  uint32_t stencilFbo_ = 0, stencilColor_ = 0, stencilDepthStencil_ = 0;
+  PixelSize stencilFboSize_;
+  uint32_t windowTarget_ = 0;  // where this frame's window-bound drawing goes
   PixelSize frameSize_;
   Vec2 viewScale_{1.0f, 1.0f};  // screen pixels per view unit, across and up
   bool inWorld_ = false;

@@ -25,7 +25,11 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  // No depth or stencil on the window: llvmpipe runs its fast paths (and drops what an
+  // opaque quad covers) only into a plain colour buffer. A frame with masks draws into the
+  // device's own target with a stencil and is copied onto the window.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (options.isHidden) flags |= SDL_WINDOW_HIDDEN;

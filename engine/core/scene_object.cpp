@@ -31,10 +31,6 @@ void SceneObject::SetActive(bool on) {
 
 Transform& SceneObject::transform() const { return static_cast<Transform&>(*components_.front()); }
 
-RectTransform* SceneObject::rectTransform() const {
-  return isRect_ ? static_cast<RectTransform*>(components_.front().get()) : nullptr;
-}
-
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
   for (SceneObject* c : children_)
     if (c->name_ == childName) return c;

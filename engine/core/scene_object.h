@@ -10,11 +10,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 
 namespace engine {
-
-class Transform;
-class RectTransform;
 
 class SceneObject final : public Object {
  public:
@@ -37,7 +35,10 @@ class SceneObject final : public Object {
   void SetActive(bool on);
 
   Transform& transform() const;
-  RectTransform* rectTransform() const;  // null for a plain transform
+  // Null for a plain transform. Inline: the UI asks it of every object several times a frame.
+  RectTransform* rectTransform() const {
+    return isRect_ ? static_cast<RectTransform*>(components_.front().get()) : nullptr;
+  }
 
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }

@@ -1,5 +1,6 @@
 #include "engine/core/transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -71,10 +72,32 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Affine3 Transform::LocalToWorld() const {
-  Affine3 local = Affine3::Compose(localPosition_, localEuler_, localScale_);
-  if (Transform* p = parent()) return p->LocalToWorld() * local;
-  return local;
+const Affine3& Transform::LocalMatrix() const {
+  if (localMatrixStamp_ != version_ + 1) {
+    localMatrix_ = Affine3::Compose(localPosition_, localEuler_, localScale_);
+    localMatrixStamp_ = version_ + 1;
+  }
+  return localMatrix_;
+}
+
+const Affine3& Transform::LocalToWorld() const {
+  uint64_t chainVersion = 0;
+  return WorldMatrix(chainVersion);
+}
+
+const Affine3& Transform::WorldMatrix(uint64_t& chainVersion) const {
+  Transform* p = parent();
+  if (p == nullptr) {
+    chainVersion = version_;
+    return LocalMatrix();
+  }
+  const Affine3& above = p->WorldMatrix(chainVersion);
+  chainVersion = std::max(chainVersion, version_);
+  if (worldMatrixStamp_ != chainVersion + 1) {
+    worldMatrix_ = above * LocalMatrix();
+    worldMatrixStamp_ = chainVersion + 1;
+  }
+  return worldMatrix_;
 }
 
 Affine3 Transform::WorldToLocal() const {

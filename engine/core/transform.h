@@ -47,7 +47,7 @@ class Transform : public Component {
   // Product of the scales up the chain (exact while rotations are about z only).
   Vec3 lossyScale() const;
 
-  Affine3 LocalToWorld() const;
+  const Affine3& LocalToWorld() const;
   Affine3 WorldToLocal() const;
   Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().ApplyPoint(local); }
   Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().ApplyPoint(world); }
@@ -70,10 +70,21 @@ class Transform : public Component {
   friend class SceneObject;
   friend class World;
   void Touch();
+  const Affine3& LocalMatrix() const;
+  // The world placement and, in `chainVersion`, the WorldVersion it stands for.
+  const Affine3& WorldMatrix(uint64_t& chainVersion) const;
   Vec3 localPosition_;
   Vec3 localEuler_;
   Vec3 localScale_ = Vec3::One();
   uint64_t version_ = 0;
+  // Composing a placement takes sines and cosines at every level of the chain, and the UI
+  // asks for the same ones many times a frame. Both are kept with the version they were
+  // made from (plus one, so zero means never made): versions only grow, so a write here or
+  // anywhere up the chain, re-parenting included, shows as a higher WorldVersion.
+  mutable Affine3 localMatrix_;
+  mutable Affine3 worldMatrix_;
+  mutable uint64_t localMatrixStamp_ = 0;
+  mutable uint64_t worldMatrixStamp_ = 0;
 };
 
 // The transform of a UI object: the layout fields of a rectangle inside its parent's

@@ -575,6 +575,7 @@ SceneObject* World::CopyTree(const SceneObject& original, SceneObject* parent, R
   t.localPosition_ = ot.localPosition_;
   t.localEuler_ = ot.localEuler_;
   t.localScale_ = ot.localScale_;
+  t.Touch();  // the copy's placement is new: nothing kept from before may stand for it
   if (auto* r = copy->rectTransform()) {
     const RectTransform* orr = original.rectTransform();
     r->anchorMin = orr->anchorMin;

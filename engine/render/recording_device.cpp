@@ -59,11 +59,12 @@ void RecordingDevice::SetView(const ViewRect& view) {
 
 void RecordingDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
   ++current_.spriteBatches;
+  // In place: a command is large (a line's point list among it), and a headless frame
+  // records every quad of every canvas.
   for (const auto& s : sprites) {
-    RecordedCommand c;
+    RecordedCommand& c = current_.commands.emplace_back();
     c.kind = RecordedCommand::Kind::Sprite;
     c.sprite = s;
-    current_.commands.push_back(std::move(c));
   }
 }
 

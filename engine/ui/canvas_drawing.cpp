@@ -179,7 +179,7 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   UiSystem& ui = UiSystem::Of(world);
   // The render system has just set the screen from the device: a resized window lays out
   // again here.
-  ui.UpdateLayout();
+  ui.UpdateLayoutForDraw();
   // Kept between frames so a frame need not allocate; a canvas drawing never starts another.
   static std::vector<SpriteDraw> batch;
   static UiMesh mesh;

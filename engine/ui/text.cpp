@@ -42,6 +42,7 @@ const TextLayoutResult& Text::LayoutIn(const TextSettings& settings, Cache& cach
     cache.settings = settings;
     cache.result = TextLayout::Build(text::DecodeUtf8(text), f.Face(size), settings);
     cache.isValid = true;
+    ++cache.generation;
   }
   return cache.result;
 }
@@ -65,23 +66,48 @@ LayoutSizes Text::GetLayoutSizes(RectAxis axis) const {
   return {0.0f, axis == RectAxis::Horizontal ? preferredWidth() : preferredHeight(), 0.0f};
 }
 
+bool Text::IsMeshCurrent(GlyphAtlas& atlas) const {
+  const MeshCache& m = meshCache_;
+  if (!m.isValid || m.layoutGeneration != layoutCache_.generation || m.atlas != &atlas || !(m.color == color))
+    return false;
+  for (const auto& [page, texture] : m.pages)
+    if (atlas.PageTexture(page) != texture) return false;
+  return true;
+}
+
 void Text::PopulateMesh(UiMesh& mesh) const {
   const TextLayoutResult& r = Layout();
   if (r.glyphs.empty()) return;
   Font& f = fontForRendering();
   GlyphAtlas& atlas = f.Atlas(std::clamp(fontSize, 1, Font::kMaxSize));
-  // Every glyph into the atlas first, so the quads below share the pages' final textures.
-  for (const PlacedGlyph& pg : r.glyphs) atlas.Get(pg.c);
-  for (const PlacedGlyph& pg : r.glyphs) {
-    const GlyphAtlas::Glyph& g = atlas.Get(pg.c);
-    if (!g.hasPixels) continue;
-    float x0 = pg.pen.x + static_cast<float>(g.left);
-    float y1 = pg.pen.y + static_cast<float>(g.top);
-    Rect q = Rect::MinMax(x0, y1 - static_cast<float>(g.height), x0 + static_cast<float>(g.width), y1);
-    Vec2 uvLL, uvUR;
-    atlas.UvCorners(g, uvLL, uvUR);
-    mesh.AddRect(q, atlas.PageTexture(g.page), uvLL, uvUR, color);
+  MeshCache& m = meshCache_;
+  if (!IsMeshCurrent(atlas)) {
+    m.quads.clear();
+    m.pages.clear();
+    UiMesh built;
+    built.quads.swap(m.quads);
+    // Every glyph into the atlas first, so the quads below share the pages' final textures.
+    for (const PlacedGlyph& pg : r.glyphs) atlas.Get(pg.c);
+    for (const PlacedGlyph& pg : r.glyphs) {
+      const GlyphAtlas::Glyph& g = atlas.Get(pg.c);
+      if (!g.hasPixels) continue;
+      float x0 = pg.pen.x + static_cast<float>(g.left);
+      float y1 = pg.pen.y + static_cast<float>(g.top);
+      Rect q = Rect::MinMax(x0, y1 - static_cast<float>(g.height), x0 + static_cast<float>(g.width), y1);
+      Vec2 uvLL, uvUR;
+      atlas.UvCorners(g, uvLL, uvUR);
+      const Texture* page = atlas.PageTexture(g.page);
+      built.AddRect(q, page, uvLL, uvUR, color);
+      if (std::find_if(m.pages.begin(), m.pages.end(), [&](const auto& e) { return e.first == g.page; }) == m.pages.end())
+        m.pages.emplace_back(g.page, page);
+    }
+    m.quads.swap(built.quads);
+    m.layoutGeneration = layoutCache_.generation;
+    m.atlas = &atlas;
+    m.color = color;
+    m.isValid = true;
   }
+  mesh.quads.insert(mesh.quads.end(), m.quads.begin(), m.quads.end());
 }
 
 ENGINE_REGISTER(Text) {

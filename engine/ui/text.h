@@ -8,9 +8,12 @@
 // As a layout element it prefers the width of its longest line unwrapped and the height of
 // its lines wrapped at its current width.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_element.h"
@@ -19,6 +22,7 @@
 namespace engine::ui {
 
 class Font;
+class GlyphAtlas;
 
 class Text : public Graphic, public ILayoutElement {
  public:
@@ -46,12 +50,26 @@ class Text : public Graphic, public ILayoutElement {
  private:
   struct Cache : KeptTextLayout {
     bool isValid = false;
+    uint64_t generation = 0;  // bumped by every rebuild
+  };
+  // The quads of the last mesh and what they were made from. Looking every glyph up in the
+  // atlas is most of a label's cost, and most labels show the same thing frame after frame.
+  struct MeshCache {
+    bool isValid = false;
+    uint64_t layoutGeneration = 0;
+    const GlyphAtlas* atlas = nullptr;
+    Color color;
+    // The page textures the quads use: a page that took new glyphs since has a new one.
+    std::vector<std::pair<int, const Texture*>> pages;
+    std::vector<UiQuad> quads;
   };
   const TextLayoutResult& LayoutIn(const TextSettings& settings, Cache& cache) const;
   TextSettings Settings() const;
+  bool IsMeshCurrent(GlyphAtlas& atlas) const;
 
   mutable Cache layoutCache_;
   mutable Cache measureCache_;
+  mutable MeshCache meshCache_;
 };
 
 }  // namespace engine::ui

@@ -115,6 +115,11 @@ void UiSystem::UpdateLayout() {
   for (Canvas* c : RootCanvases(world_, roots_)) UpdateLayout(*c);
 }
 
+void UiSystem::UpdateLayoutForDraw() {
+  if (isLaidOutForDraw_ && ScreenSize() == drawLayoutScreen_) return;
+  UpdateLayout();
+}
+
 void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace) {
   if (!o.IsActiveSelf()) return;
   if (Canvas* c = o.GetComponent<Canvas>(); c && !isLayerRoot) {
@@ -223,10 +228,23 @@ const std::vector<UiLayer>& UiSystem::BuildDrawList() {
 }  // namespace engine::ui
 
 namespace engine::ui {
+
+struct UiSystemHooks {
+  static void BeforeDrawing(UiSystem& ui) {
+    ui.UpdateLayout();
+    ui.isLaidOutForDraw_ = true;
+    ui.drawLayoutScreen_ = ui.ScreenSize();
+  }
+  static void AfterDrawing(UiSystem& ui) { ui.isLaidOutForDraw_ = false; }
+};
+
 namespace {
 // Before drawing (and before the cameras move): the frame's moves take their places.
 const bool kInstalled = [] {
-  World::AddInstaller([](World& w) { w.AddPhaseHook(FramePhase::Draw, [&w] { UiSystem::Of(w).UpdateLayout(); }, -200); });
+  World::AddInstaller([](World& w) {
+    w.AddPhaseHook(FramePhase::Draw, [&w] { UiSystemHooks::BeforeDrawing(UiSystem::Of(w)); }, -200);
+    w.AddPhaseHook(FramePhase::Draw, [&w] { UiSystemHooks::AfterDrawing(UiSystem::Of(w)); }, 1000);
+  });
   return true;
 }();
 }  // namespace

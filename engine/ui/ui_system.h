@@ -76,6 +76,11 @@ class UiSystem {
   Vec2 ScreenSize() const;
 
   void UpdateLayout();
+  // The layout the canvases are drawn with. The frame's drawing phase lays out first; what
+  // runs after that and before the canvases draw (camera framing, the world's renderers)
+  // leaves the UI alone, so that layout still holds unless the device's screen changed
+  // size. Drawing at any other time lays out afresh.
+  void UpdateLayoutForDraw();
   // Lays out one canvas's tree now (a root canvas wakes with it, so the first callbacks of
   // its children read places that match their anchored positions).
   void UpdateLayout(Canvas& root);
@@ -97,6 +102,9 @@ class UiSystem {
   void Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace);
 
   World& world_;
+  bool isLaidOutForDraw_ = false;  // between the drawing phase's layout and its end
+  Vec2 drawLayoutScreen_;
+  friend struct UiSystemHooks;
   // By object-id index: indices are small and dense, and a flat list is read every frame
   // for every rect.
   std::vector<RectSync> sync_;

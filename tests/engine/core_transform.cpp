@@ -178,4 +178,65 @@ TEST_F(Transforms, WritesBumpTheVersionSeenFromChildren) {
   EXPECT_GT(child->transform().WorldVersion(), seen);
 }
 
+// World placements are kept between reads: each change below comes after a read and must
+// show in the next one, whether it happened to the object or somewhere up its chain.
+TEST_F(Transforms, WorldPlacementFollowsEveryChangeAfterItWasRead) {
+  struct Case {
+    const char* what;
+    void (*change)(engine::SceneObject& grand, engine::SceneObject& parent, engine::SceneObject& child,
+                   engine::SceneObject& other);
+    Vec3 want;  // the child's world position afterwards
+  };
+  // grand at (10,0,0); parent at (1,0,0) under it; child at (0,1,0) under that; other at
+  // (0,0,5) at the root, turned 90 degrees.
+  const Case cases[] = {
+      {"grandparent moved", [](auto& g, auto&, auto&, auto&) { g.transform().SetLocalPosition({20, 0, 0}); }, {21, 1, 0}},
+      {"parent turned", [](auto&, auto& p, auto&, auto&) { p.transform().SetLocalEulerAngles({0, 0, 90}); }, {10, 0, 0}},
+      {"grandparent scaled", [](auto& g, auto&, auto&, auto&) { g.transform().SetLocalScale({2, 3, 1}); }, {12, 3, 0}},
+      {"child moved", [](auto&, auto&, auto& c, auto&) { c.transform().SetLocalPosition({0, 2, 0}); }, {11, 2, 0}},
+      {"parent re-parented keeping local values",
+       [](auto&, auto& p, auto&, auto& o) { p.SetParent(&o, false); }, {-1, 1, 5}},
+      {"child re-parented keeping local values",
+       [](auto&, auto&, auto& c, auto& o) { c.SetParent(&o, false); }, {-1, 0, 5}},
+      {"parent moved to the root keeping local values",
+       [](auto&, auto& p, auto&, auto&) { p.SetParent(nullptr, false); }, {1, 1, 0}},
+      {"parent moved by its world position",
+       [](auto&, auto& p, auto&, auto&) { p.transform().SetPosition({0, 0, 0}); }, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    engine::World w;
+    auto* grand = w.CreateObject("Grand");
+    grand->transform().SetLocalPosition({10, 0, 0});
+    auto* parent = w.CreateObject("Parent", grand);
+    parent->transform().SetLocalPosition({1, 0, 0});
+    auto* child = w.CreateObject("Child", parent);
+    child->transform().SetLocalPosition({0, 1, 0});
+    auto* other = w.CreateObject("Other");
+    other->transform().SetLocalPosition({0, 0, 5});
+    other->transform().SetLocalEulerAngles({0, 0, 90});
+    ExpectNear(child->transform().position(), {11, 1, 0}, c.what);
+    ExpectNear(child->transform().TransformPoint({1, 0, 0}), {12, 1, 0}, c.what);
+    c.change(*grand, *parent, *child, *other);
+    ExpectNear(child->transform().position(), c.want, c.what);
+    ExpectNear(child->transform().LocalToWorld().ApplyPoint({}), c.want, c.what);
+  }
+}
+
+// A copy made from a template whose placement was read takes the template's values, and
+// then its own changes, not what was kept for the template.
+TEST_F(Transforms, InstantiatedCopiesHaveTheirOwnPlacement) {
+  auto* original = world.CreateObject("Original");
+  auto* inner = world.CreateObject("Inner", original);
+  inner->transform().SetLocalPosition({1, 0, 0});
+  original->transform().SetLocalPosition({3, 0, 0});
+  ExpectNear(inner->transform().position(), {4, 0, 0});
+  auto* copy = world.Instantiate(*original, Vec3{0, 5, 0}, Vec3{}, nullptr);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->childCount(), 1);
+  ExpectNear(copy->GetChild(0)->transform().position(), {1, 5, 0});
+  copy->transform().SetLocalScale({2, 2, 2});
+  ExpectNear(copy->GetChild(0)->transform().position(), {2, 5, 0});
+  ExpectNear(inner->transform().position(), {4, 0, 0});
+}
+
 }  // namespace

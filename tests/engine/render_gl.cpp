@@ -430,3 +430,104 @@ TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 1 picture: its left texel opaque white, its right one clear.
+std::shared_ptr<Texture> HalfClear() {
+  Image img(2, 1);
+  std::fill(img.rgba.begin(), img.rgba.end(), uint8_t{255});
+  img.Pixel(1, 0)[3] = 0;
+  img.Pixel(1, 0)[0] = img.Pixel(1, 0)[1] = img.Pixel(1, 0)[2] = 0;
+  return Texture::FromImage(std::move(img));
+}
+
+// Each quad draws with the lightest program and blending that give its picture: opaque
+// pictures without blending, plain ones with their colour premultiplied, masks through a
+// target with a stencil. Whatever each chose, the frame must come out as blended drawing
+// of every quad would paint it, on the window or behind the post pass.
+TEST_F(GlSmoke, LighterProgramsPaintWhatBlendedDrawingPaints) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  Image white(4, 4);
+  std::fill(white.rgba.begin(), white.rgba.end(), uint8_t{255});
+  auto opaqueTexture = Texture::FromImage(std::move(white));
+  const Texture* opaque = opaqueTexture.get();
+  auto halfClearTexture = HalfClear();
+  const Texture* halfClear = halfClearTexture.get();
+  // Writes the stencil where its picture shows: the window's left half.
+  SpriteDraw mask = ScreenQuad(0, 0, w, h, Color::White(), halfClear);
+  mask.uvLowerLeft = {0, 1};
+  mask.uvUpperRight = {1, 0};
+  mask.stencilRef = 1;
+  mask.stencilWrite = StencilWrite::Replace;
+  mask.colorWrite = false;
+  SpriteDraw masked = ScreenQuad(0, 0, w, h, {1, 0, 0, 1}, opaque);
+  masked.stencilRef = 1;
+  masked.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
+  PostEffect halfTint;
+  halfTint.tint = {0.5f, 0.5f, 0.5f, 1};
+
+  struct Probe {
+    int x, y;
+    Rgb expected;
+  };
+  struct Case {
+    const char* name;
+    PostEffect post;
+    std::vector<SpriteDraw> world, screen;
+    std::vector<Probe> probes;  // 5 in from the left or right edge, at mid height
+  };
+  const int left = 5, right = size.width - 6, mid = size.height / 2;
+  std::vector<Case> cases = {
+      {"an opaque picture over a translucent one",
+       {},
+       {ScreenQuad(0, 0, w, h, {1, 0, 0, 0.5f}), ScreenQuad(w / 2, 0, w, h, {0, 1, 0, 1}, opaque)},
+       {},
+       {{left, mid, {128, 0, 0}}, {right, mid, {0, 255, 0}}}},
+      {"a translucent picture over an opaque one",
+       {},
+       {ScreenQuad(0, 0, w, h, {0, 0, 1, 1}, opaque), ScreenQuad(w / 2, 0, w, h, {1, 1, 1, 0.5f}, opaque)},
+       {},
+       {{left, mid, {0, 0, 255}}, {right, mid, {128, 128, 255}}}},
+      {"a tinted translucent quad with no picture",
+       {},
+       {ScreenQuad(0, 0, w, h, {1, 0.5f, 0, 0.5f})},
+       {},
+       {{left, mid, {128, 64, 0}}}},
+      {"a picture with a clear part over an opaque one",
+       {},
+       {ScreenQuad(0, 0, w, h, {0, 0, 1, 1}, opaque), ScreenQuad(0, 0, w, h, {0, 1, 0, 1}, halfClear)},
+       {},
+       {{left, mid, {0, 255, 0}}, {right, mid, {0, 0, 255}}}},
+      {"a mask and a quad it clips",
+       {},
+       {},
+       {mask, masked},
+       {{left, mid, {255, 0, 0}}, {right, mid, {0, 0, 0}}}},
+      {"the post pass under a masked screen layer",
+       halfTint,
+       {ScreenQuad(0, 0, w, h, {1, 1, 1, 1}, opaque)},
+       {mask, masked},
+       {{left, mid, {255, 0, 0}}, {right, mid, {128, 128, 128}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->PrepareFrame(c.post);
+    device->BeginFrame(Color::Black());
+    device->SetView({0, 0, w, h});
+    device->DrawSprites(c.world);
+    device->ApplyPostEffect(c.post);
+    device->SetView({0, 0, w, h});
+    device->ClearStencil();
+    device->DrawSprites(c.screen);
+    device->EndFrame();
+    Image shot;
+    ASSERT_TRUE(device->ReadPixels(shot));
+    for (const Probe& p : c.probes) {
+      SCOPED_TRACE(p.x);
+      EXPECT_RGB_NEAR(At(shot, p.x, p.y), p.expected.r, p.expected.g, p.expected.b);
+    }
+  }
+}
+
+}  // namespace

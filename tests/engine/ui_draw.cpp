@@ -221,6 +221,101 @@ TEST_F(DrawTest, LabelsDrawOneQuadPerInkedGlyphFromTheAtlas) {
   EXPECT_TRUE(DrawnBy(label).empty());
 }
 
+// A label keeps its quads while nothing about it changes. After each change below its
+// quads must be those a label made afresh with the final settings draws in the same place.
+TEST_F(DrawTest, LabelQuadsFollowEveryChangeOfTextLookAndPlace) {
+  struct Case {
+    const char* what;
+    void (*change)(engine::ui::Text& label, engine::SceneObject& holder);
+  };
+  using engine::ui::Text;
+  const Case cases[] = {
+      {"text", [](Text& t, auto&) { t.SetText("Bye now"); }},
+      {"colour", [](Text& t, auto&) { t.color = {0, 1, 0, 0.5f}; }},
+      {"font size", [](Text& t, auto&) { t.fontSize = 90; }},
+      {"alignment", [](Text& t, auto&) { t.alignment = engine::ui::TextAnchor::LowerRight; }},
+      {"line spacing", [](Text& t, auto&) { t.text = "Hi\nthere"; t.lineSpacing = 2.0f; }},
+      {"rect size", [](Text& t, auto&) { t.gameObject().rectTransform()->sizeDelta = {300, 400}; }},
+      {"holder moved", [](Text&, auto& h) { h.rectTransform()->anchoredPosition = {-120, 300}; }},
+      {"holder turned", [](Text&, auto& h) { h.transform().SetLocalEulerAngles({0, 0, 30}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* holder = MakeRect(std::string("Holder ") + c.what, canvas, {0, 0}, {900, 600});
+    auto* label = MakeRect("Label", holder, {0, 0}, {800, 200})->AddComponent<Text>();
+    label->text = "Hi there";
+    label->fontSize = 60;
+    label->alignment = engine::ui::TextAnchor::MiddleCenter;
+    ASSERT_FALSE(DrawnBy(label).empty());
+    c.change(*label, *holder);
+    auto* fresh = MakeRect("Fresh", holder, {0, 0}, {800, 200})->AddComponent<Text>();
+    fresh->gameObject().rectTransform()->sizeDelta = label->gameObject().rectTransform()->sizeDelta;
+    fresh->text = label->text;
+    fresh->fontSize = label->fontSize;
+    fresh->alignment = label->alignment;
+    fresh->lineSpacing = label->lineSpacing;
+    fresh->color = label->color;
+    Frame();
+    std::vector<SpriteDraw> got, want;
+    for (const SpriteDraw& d : device.LastFrame().ScreenSprites()) {
+      if (d.source == label) got.push_back(d);
+      if (d.source == fresh) want.push_back(d);
+    }
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_FALSE(got.empty());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].texture, want[i].texture);
+      EXPECT_EQ(got[i].color, want[i].color);
+      EXPECT_EQ(got[i].uvLowerLeft, want[i].uvLowerLeft);
+      EXPECT_EQ(got[i].uvUpperRight, want[i].uvUpperRight);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(got[i].corners[k].x, want[i].corners[k].x, 1e-3f);
+        EXPECT_NEAR(got[i].corners[k].y, want[i].corners[k].y, 1e-3f);
+      }
+    }
+    holder->SetActive(false);
+  }
+}
+
+// New glyphs drawn into a shared atlas page give the page a new texture; a label that
+// drew from the old one must draw from the new one from the next frame on (in the frame
+// the glyphs arrive, labels drawn before them still use the old one, which lives on).
+TEST_F(DrawTest, LabelsKeepDrawingFromTheirPagesNewestTexture) {
+  auto* first = MakeRect("First", canvas, {0, 200}, {800, 200})->AddComponent<engine::ui::Text>();
+  first->text = "ab";
+  first->fontSize = 47;
+  ASSERT_FALSE(DrawnBy(first).empty());
+  auto* second = MakeRect("Second", canvas, {0, -200}, {800, 200})->AddComponent<engine::ui::Text>();
+  second->text = "QWERTZ";
+  second->fontSize = 47;
+  Frames(2);
+  std::set<const engine::Texture*> firsts, seconds;
+  for (const SpriteDraw& d : device.LastFrame().ScreenSprites()) {
+    if (d.source == first) firsts.insert(d.texture);
+    if (d.source == second) seconds.insert(d.texture);
+  }
+  ASSERT_EQ(seconds.size(), 1u);
+  EXPECT_EQ(firsts, seconds);
+}
+
+// The frame lays the canvases out once before drawing; drawing outside a frame, or into a
+// device whose size changed in the meantime, lays out afresh.
+TEST_F(DrawTest, DrawingOutsideTheFrameOrAtANewSizeLaysOutAgain) {
+  auto* image = MakeImage("Image", canvas, {0, 0}, {200, 200});
+  ASSERT_EQ(DrawnBy(image).size(), 1u);
+  EXPECT_NEAR(DrawnBy(image)[0].corners[0].x, 270 - 50, 1e-3f);
+  image->rectTransform().anchoredPosition = {200, 0};
+  engine::RenderSystem::Of(world).DrawFrame();
+  auto d = device.LastFrame().ScreenSprites();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_NEAR(d[0].corners[0].x, 270 + 100 - 50, 1e-3f);
+  // Twice as wide a screen: the canvas scales by width, so the image is twice as big.
+  device.SetSize({1080, 960});
+  d = Drawn();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_NEAR(d[0].corners[1].x - d[0].corners[0].x, 200, 1e-3f);
+}
+
 TEST_F(DrawTest, MasksCutAlignedQuadsAndStencilTurnedOnes) {
   auto* window = MakeRect("Window", canvas, {0, 0}, {200, 200});  // 100 x 100 pixels
   window->AddComponent<engine::ui::RectMask2D>();
