@@ -88,11 +88,15 @@ std::unique_ptr<AppBackend> OpenWindowBackend(const WindowOptions& options, std:
 
 std::unique_ptr<AppBackend> MakeHeadlessBackend(PixelSize size) { return std::make_unique<HeadlessBackend>(size); }
 
-PendingWindowBackend::PendingWindowBackend(WindowOptions options)
-    : thread_([this, options = std::move(options)] {
-        backend_ = OpenWindowBackend(options, &error_);
-        if (backend_) backend_->ReleaseContext();
-      }) {}
+PendingWindowBackend::PendingWindowBackend(WindowOptions options) {
+  if (!GlWindow::StartVideo(&error_)) return;
+  thread_ = std::thread([this, options = std::move(options)] {
+    backend_ = OpenWindowBackend(options, &error_);
+    if (backend_) backend_->ReleaseContext();
+    // SDL keeps per-thread data (its error text) that only its own threads free on exit.
+    SDL_TLSCleanup();
+  });
+}
 
 PendingWindowBackend::~PendingWindowBackend() {
   // A window never taken still needs its context current to free what it holds.

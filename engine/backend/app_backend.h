@@ -35,7 +35,8 @@ std::unique_ptr<AppBackend> OpenWindowBackend(const WindowOptions& options, std:
 std::unique_ptr<AppBackend> MakeHeadlessBackend(PixelSize size);
 
 // Opens the window backend on a thread of its own, so that the caller can read and build
-// its scene meanwhile (the display connection, the GL driver and its shaders take as long).
+// its scene meanwhile (the window, the GL driver and its shaders take as long). Made on the
+// main thread while it is the only one (SDL's video system starts here, see StartVideo).
 // Take waits for it and makes its GL context current on the calling thread.
 class PendingWindowBackend {
  public:

@@ -5,10 +5,10 @@
 
 namespace engine {
 
-std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::string* error) {
+bool GlWindow::StartVideo(std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
-    return std::unique_ptr<GlWindow>();
+    return false;
   };
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -17,6 +17,15 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
   // otherwise unload the driver, and its leftovers would read as leaks in checked builds.
   static const bool isLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
   if (!isLibraryHeld) return fail(std::string("cannot load OpenGL ES: ") + SDL_GetError());
+  return true;
+}
+
+std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return std::unique_ptr<GlWindow>();
+  };
+  if (!StartVideo(error)) return nullptr;
   std::unique_ptr<GlWindow> w(new GlWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
