@@ -363,18 +363,11 @@ void GlDevice::FreeReleasedTextures() {
 GlDevice::TextureInfo GlDevice::TextureFor(const Texture* t) {
   if (!t || t->width() <= 0 || t->height() <= 0) return white_;
   if (auto it = textures_.find(t->id()); it != textures_.end()) return it->second;
-  const Image& img = t->image();
-  if (img.IsEmpty()) return white_;
   // Premultiplied, so filtering never bleeds the colour of transparent texels. Pictures
-  // decoded ahead come premultiplied already.
+  // decoded ahead come premultiplied already; others are, in place, once.
+  const Image& img = t->PremultipliedImage();
+  if (img.IsEmpty() || img.rgba.empty()) return white_;
   const uint8_t* pixels = img.rgba.data();
-  std::vector<uint8_t> px;
-  if (!t->isPremultiplied()) {
-    Image copy = img;
-    PremultiplyAlpha(copy);
-    px = std::move(copy.rgba);
-    pixels = px.data();
-  }
   TextureInfo info{0, img.width, img.height};
   // Whether a quad of it can hide what lies under it.
   info.isOpaque = true;
@@ -416,16 +409,9 @@ void GlDevice::EnsureMipmaps(const SpriteDraw& s, TextureInfo& tex) {
   if (!smaller) return;
   // Made here rather than by glGenerateMipmap: a software GL draws those levels with shaders
   // of its own, and compiling them costs many times what halving the pixels does.
-  const Image& img = s.texture->image();
-  if (img.width != tex.width || img.height != tex.height) return;
-  Image level;
-  if (s.texture->isPremultiplied()) {
-    level = HalfSize(img);
-  } else {
-    Image copy = img;
-    PremultiplyAlpha(copy);
-    level = HalfSize(copy);
-  }
+  const Image& img = s.texture->PremultipliedImage();
+  if (img.width != tex.width || img.height != tex.height || img.rgba.empty()) return;
+  Image level = HalfSize(img);
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, tex.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

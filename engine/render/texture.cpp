@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include "engine/core/log.h"
+#include "engine/render/image_prefetch.h"  // PremultiplyAlpha
 
 namespace engine {
 
@@ -55,6 +56,15 @@ const Image& Texture::image() const {
     }
   }
   return image_;
+}
+
+const Image& Texture::PremultipliedImage() const {
+  const Image& img = image();
+  if (!premultiplied_) {
+    PremultiplyAlpha(image_);
+    premultiplied_ = true;
+  }
+  return img;
 }
 
 void Texture::ReleasePixels() const {

@@ -37,6 +37,8 @@ class Texture {
   // they were given up.
   const Image& image() const;
   bool isPremultiplied() const { return premultiplied_; }
+  // The pixels, premultiplied in place (once) if they were not.
+  const Image& PremultipliedImage() const;
   // A device that has its own copy lets the pixels go, when they can be read again.
   void ReleasePixels() const;
   // Runs that never look at pixels (the headless app) keep none of a file's: textures

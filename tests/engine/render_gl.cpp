@@ -374,6 +374,33 @@ TEST_F(GlSmoke, PicturesDrawnMuchSmallerShowTheirMeanColour) {
   std::filesystem::remove(file);
 }
 
+// A see-through picture is premultiplied once, whether it is uploaded or later halved for
+// its mipmaps: half-opaque red over black shows half red at either size.
+TEST_F(GlSmoke, SeeThroughPicturesArePremultipliedOnceAtEverySize) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  Image red(64, 64);
+  for (size_t i = 0; i < red.rgba.size(); i += 4) {
+    red.rgba[i] = 255;
+    red.rgba[i + 3] = 128;
+  }
+  auto texture = Texture::FromImage(std::move(red));
+  for (float side : {64.0f, 20.0f}) {
+    SCOPED_TRACE(side);
+    device->PrepareFrame(PostEffect{});
+    device->BeginFrame(Color::Black());
+    device->ApplyPostEffect(PostEffect{});
+    device->SetView({0, 0, w, h});
+    const SpriteDraw quad = ScreenQuad(0, 0, side, side, Color::White(), texture.get());
+    device->DrawSprites({&quad, 1});
+    device->EndFrame();
+    Image shot;
+    ASSERT_TRUE(device->ReadPixels(shot));
+    EXPECT_RGB_NEAR(At(shot, 5, 5), 128, 0, 0);
+  }
+  EXPECT_TRUE(texture->isPremultiplied()) << "the pixels kept say what they hold";
+  EXPECT_EQ(texture->image().rgba[0], 128);
+}
+
 // The app opens its window on another thread while it builds the first scene; the context
 // must then draw, and be read back, on the thread that takes the window.
 TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
