@@ -52,7 +52,18 @@ Affine3 Affine3::Compose(Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
   return a;
 }
 
-void Transform::Touch() { version_ = ++g_transformVersion; }
+void Transform::Touch() {
+  version_ = ++g_transformVersion;
+  if (isRect_ && !isListedAsWritten_) {
+    WrittenRects().push_back(Id());
+    isListedAsWritten_ = true;
+  }
+}
+
+std::vector<ObjectId>& Transform::WrittenRects() {
+  static std::vector<ObjectId> written;
+  return written;
+}
 
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;

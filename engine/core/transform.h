@@ -4,6 +4,7 @@
 // applied z first, then x, then y. World values are derived through the parent chain.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -65,6 +66,12 @@ class Transform : public Component {
   // placement may have changed.
   uint64_t WorldVersion() const;
 
+  // The rect transforms written since the UI last took them, each listed once, in every
+  // world: the UI reads back the moves made through local positions from these alone,
+  // rather than looking at every rect of every canvas. Whoever takes an entry clears it
+  // with Unlist.
+  static std::vector<ObjectId>& WrittenRects();
+  void Unlist() { isListedAsWritten_ = false; }
 
  private:
   friend class SceneObject;
@@ -77,6 +84,12 @@ class Transform : public Component {
   Vec3 localEuler_;
   Vec3 localScale_ = Vec3::One();
   uint64_t version_ = 0;
+  bool isListedAsWritten_ = false;
+
+ protected:
+  bool isRect_ = false;
+
+ private:
   // Composing a placement takes sines and cosines at every level of the chain, and the UI
   // asks for the same ones many times a frame. Both are kept with the version they were
   // made from (plus one, so zero means never made): versions only grow, so a write here or
@@ -92,6 +105,7 @@ class Transform : public Component {
 class RectTransform final : public Transform {
  public:
   static constexpr std::string_view kTypeName = "RectTransform";
+  RectTransform() { isRect_ = true; }
 
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

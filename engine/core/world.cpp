@@ -83,14 +83,32 @@ bool IsFindable(const Component& c) {
 
 void World::MatchLists(SlotTest test) const {
   matchScratch_.clear();
-  for (uint32_t slot = 1; slot < bySlot_.size(); ++slot) {
+  SlotMatches* m = nullptr;
+  for (SlotMatches& candidate : slotMatches_)
+    if (candidate.test == test) {
+      m = &candidate;
+      break;
+    }
+  if (m == nullptr) {
+    slotMatches_.emplace_back();
+    m = &slotMatches_.back();
+    m->test = test;
+    m->slotsSeen = 1;  // slot 0 is never handed out
+  }
+  for (; m->slotsSeen < bySlot_.size(); ++m->slotsSeen) m->undecided.push_back(static_cast<uint32_t>(m->slotsSeen));
+  std::erase_if(m->undecided, [&](uint32_t slot) {
+    Component* sample = nullptr;
+    for (const ListEntry& e : bySlot_[slot].items)
+      if ((sample = e.c) != nullptr) break;
+    if (sample == nullptr) return false;
+    if (test(slot, sample)) m->passing.insert(std::upper_bound(m->passing.begin(), m->passing.end(), slot), slot);
+    return true;
+  });
+  for (uint32_t slot : m->passing) {
     ComponentList& l = bySlot_[slot];
     if (l.items.size() == l.holes) continue;
     if (WorthSweeping(l)) l.Sweep();
-    Component* sample = nullptr;
-    for (const ListEntry& e : l.items)
-      if ((sample = e.c) != nullptr) break;
-    if (test(slot, sample)) matchScratch_.push_back(&l);
+    matchScratch_.push_back(&l);
   }
 }
 

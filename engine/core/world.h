@@ -260,6 +260,16 @@ class World {
   World* previous_ = nullptr;
   mutable std::vector<ComponentList> bySlot_;
   mutable std::vector<ComponentList*> matchScratch_;
+  // For each kind of find asked so far: the slots whose components pass it, so a find
+  // looks at the lists of its type alone. A slot is decided once one of its components
+  // has been seen (types are what they are); until then it waits among the undecided.
+  struct SlotMatches {
+    SlotTest test = nullptr;
+    size_t slotsSeen = 0;
+    std::vector<uint32_t> passing;
+    std::vector<uint32_t> undecided;
+  };
+  mutable std::vector<SlotMatches> slotMatches_;
   mutable std::vector<Component*> foundScratch_;
   // Components called in Update, PhysicsUpdate and LateUpdate, each in scene order; a type
   // found to do nothing in one of them leaves that list. New ones wait (by id) until the

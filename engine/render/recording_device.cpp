@@ -43,54 +43,38 @@ const PostEffect* RecordedFrame::Post() const {
   return nullptr;
 }
 
+RecordedCommand& RecordingDevice::Next(RecordedCommand::Kind kind) {
+  RecordedCommand& c = used_ < current_.commands.size() ? current_.commands[used_] : current_.commands.emplace_back();
+  ++used_;
+  c.kind = kind;
+  return c;
+}
+
 void RecordingDevice::BeginFrame(Color clear) {
-  // Reuses the list the frame before last had, so a steady frame does not allocate.
-  current_.commands.clear();
+  used_ = 0;
   current_.spriteBatches = 0;
   current_.clear = clear;
 }
 
-void RecordingDevice::SetView(const ViewRect& view) {
-  RecordedCommand c;
-  c.kind = RecordedCommand::Kind::View;
-  c.view = view;
-  current_.commands.push_back(std::move(c));
-}
+void RecordingDevice::SetView(const ViewRect& view) { Next(RecordedCommand::Kind::View).view = view; }
 
 void RecordingDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
   ++current_.spriteBatches;
-  // In place: a command is large (a line's point list among it), and a headless frame
-  // records every quad of every canvas.
-  for (const auto& s : sprites) {
-    RecordedCommand& c = current_.commands.emplace_back();
-    c.kind = RecordedCommand::Kind::Sprite;
-    c.sprite = s;
-  }
+  for (const auto& s : sprites) Next(RecordedCommand::Kind::Sprite).sprite = s;
 }
 
-void RecordingDevice::DrawLine(const LineDraw& line) {
-  RecordedCommand c;
-  c.kind = RecordedCommand::Kind::Line;
-  c.line = line;
-  current_.commands.push_back(std::move(c));
-}
+void RecordingDevice::DrawLine(const LineDraw& line) { Next(RecordedCommand::Kind::Line).line = line; }
 
 void RecordingDevice::ApplyPostEffect(const PostEffect& effect) {
-  RecordedCommand c;
-  c.kind = RecordedCommand::Kind::PostEffect;
-  c.post = effect;
-  current_.commands.push_back(std::move(c));
+  Next(RecordedCommand::Kind::PostEffect).post = effect;
 }
 
-void RecordingDevice::ClearStencil() {
-  RecordedCommand c;
-  c.kind = RecordedCommand::Kind::ClearStencil;
-  current_.commands.push_back(std::move(c));
-}
+void RecordingDevice::ClearStencil() { Next(RecordedCommand::Kind::ClearStencil); }
 
 void RecordingDevice::EndFrame() {
+  current_.commands.resize(used_);
   std::swap(last_, current_);
-  current_.commands.clear();
+  used_ = 0;
   current_.spriteBatches = 0;
   ++finished_;
 }

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+// Only the member its kind names is meaningful: commands are reused from frame to frame,
+// and the others may hold what an earlier frame left there.
 struct RecordedCommand {
   enum class Kind { View, Sprite, Line, PostEffect, ClearStencil };
   Kind kind = Kind::Sprite;
@@ -51,7 +53,12 @@ class RecordingDevice : public RenderDevice {
   int FramesFinished() const { return finished_; }
 
  private:
+  // The next command of the frame being drawn. The list from the frame before last is
+  // written over in place: a command is large, and a headless frame records every quad.
+  RecordedCommand& Next(RecordedCommand::Kind kind);
+
   PixelSize size_;
+  size_t used_ = 0;  // commands of current_ written this frame
   RecordedFrame current_;
   RecordedFrame last_;
   int finished_ = 0;

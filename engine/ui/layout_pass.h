@@ -5,7 +5,8 @@
 //      children's sizes;
 //   2. from the root down, on every object: its size fitter sets its own size, then its
 //      layout group sizes and places its children.
-// Only objects that are on take part.
+// Only objects that are on take part. The controllers are the layout groups and the
+// content size fitters: the pass finds them by those types, not by walking the tree.
 
 namespace engine {
 class SceneObject;

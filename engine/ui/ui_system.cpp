@@ -71,18 +71,27 @@ void UiSystem::DriveRootCanvas(Canvas& canvas) {
   if (rt.localEulerAngles() != Vec3{}) rt.SetLocalEulerAngles({});
 }
 
-void UiSystem::Pull(SceneObject& o) {
-  for (SceneObject* ch : o.children()) {
-    if (RectTransform* rt = ch->rectTransform()) {
-      const uint32_t index = rt->Id().index;
-      if (index < sync_.size() && sync_[index].id == rt->Id() && rt->Version() != sync_[index].version) {
-        const RectSync& was = sync_[index];
-        Vec2 local = rt->localPosition().xy();
-        if (local != was.localXY) rt->anchoredPosition = local - was.anchorReference;
-      }
+void UiSystem::Pull(SceneObject& root) {
+  // Only a rect whose transform was written can have been moved through its local position,
+  // so the written ones are all there is to look at.
+  std::erase_if(Transform::WrittenRects(), [&](ObjectId id) {
+    auto* rt = static_cast<RectTransform*>(Object::Resolve(id));
+    if (rt == nullptr) return true;
+    SceneObject& o = rt->gameObject();
+    if (&o.world() != &world_) return false;  // another world's, for its own UI
+    const uint32_t index = id.index;
+    if (index >= sync_.size() || sync_[index].id != id || rt->Version() == sync_[index].version) {
+      // Never laid out (its first layout measures it afresh), or written by the layout itself.
+      rt->Unlist();
+      return true;
     }
-    Pull(*ch);
-  }
+    if (&o == &root || !o.IsChildOf(root)) return false;  // another canvas's
+    const RectSync& was = sync_[index];
+    Vec2 local = rt->localPosition().xy();
+    if (local != was.localXY) rt->anchoredPosition = local - was.anchorReference;
+    rt->Unlist();
+    return true;
+  });
 }
 
 void UiSystem::Push(SceneObject& o, const Rect& rect) {

@@ -96,7 +96,8 @@ class UiSystem {
     Vec2 localXY;           // the local position we wrote
   };
   void DriveRootCanvas(Canvas& canvas);
-  void Pull(SceneObject& o);
+  // Takes the moves made through local positions under `root` into anchored positions.
+  void Pull(SceneObject& root);
   // `rect`: o's rectangle (empty when o is no rect), which its children are placed in.
   void Push(SceneObject& o, const Rect& rect);
   void Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace);

@@ -133,6 +133,61 @@ TEST_F(LayoutTest, LocalAndAnchoredPositionsFollowEachOther) {
   EXPECT_NEAR(rt->anchoredPosition.x, -540, 0.01f);
 }
 
+// Local moves are read back from the rects written since the last layout; each case makes
+// one where it could be missed and checks it still becomes an anchored move.
+TEST_F(LayoutTest, LocalMovesAreReadBackWhereverTheRectIs) {
+  struct Case {
+    const char* what;
+    void (*move)(LayoutTest& t, engine::SceneObject& canvas, engine::SceneObject& panel, engine::SceneObject& other);
+  };
+  const Case cases[] = {
+      {"under a switched-off parent",
+       [](LayoutTest&, auto&, auto& panel, auto&) {
+         panel.parent()->SetActive(false);
+         panel.rectTransform()->SetLocalPosition({-760, 0, 0});
+       }},
+      {"under a switched-off canvas, switched on again",
+       [](LayoutTest& t, auto& canvas, auto& panel, auto&) {
+         canvas.SetActive(false);
+         t.Frame();
+         panel.rectTransform()->SetLocalPosition({-760, 0, 0});
+         t.Frame();
+         canvas.SetActive(true);
+       }},
+      {"moved to a second canvas after the write",
+       [](LayoutTest&, auto&, auto& panel, auto& other) {
+         panel.rectTransform()->SetLocalPosition({-760, 0, 0});
+         auto* holder = other.GetChild(0);
+         panel.SetParent(holder, false);
+       }},
+      {"written twice in a frame, in a world beside another",
+       [](LayoutTest&, auto&, auto& panel, auto&) {
+         engine::World second;
+         auto* o = second.CreateObject("Elsewhere", nullptr, true);
+         o->rectTransform()->SetLocalPosition({1, 2, 0});
+         panel.rectTransform()->SetLocalPosition({0, 0, 0});
+         panel.rectTransform()->SetLocalPosition({-760, 0, 0});
+         o->rectTransform()->SetLocalPosition({3, 4, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* canvas = MakeCanvas(std::string("Canvas ") + c.what);
+    auto* holder = MakeRect("Holder", canvas, {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    auto* panel = MakeRect("Panel", holder, {0, 0}, {100, 100}, {1, 0.5f}, {1, 0.5f});
+    auto* other = MakeCanvas(std::string("Other ") + c.what);
+    MakeRect("Other Holder", other, {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    Frame();
+    ASSERT_EQ(panel->rectTransform()->localPosition().x, 540.0f);
+    c.move(*this, *canvas, *panel, *other);
+    Frame();
+    // Anchored at the middle of the right edge, 540 from the holder's centre.
+    EXPECT_EQ(panel->rectTransform()->anchoredPosition, (Vec2{-1300, 0}));
+    canvas->SetActive(false);
+    other->SetActive(false);
+  }
+}
+
 TEST_F(LayoutTest, CanvasSwitchingOnLaysChildrenOutBeforeTheirFirstCallbacks) {
   // What a banner's wake reads as its resting place.
   struct WakeProbe : engine::Component {

@@ -15,6 +15,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/vertical_layout_group.h"
 #include "tests/engine/ui_fixture.h"
 
@@ -213,4 +214,77 @@ TEST_F(ScrollTest, RowAndGridGroupsPlaceByAlignment) {
   }
   // Its preferred height follows the columns that fit: 3 columns, so 3 rows.
   EXPECT_FLOAT_EQ(grid->GetLayoutSizes(engine::ui::RectAxis::Vertical).preferred, 320);
+}
+
+// Groups inside groups: a column that fits its rows, each row as tall as its tallest item.
+// The column's wishes come from the rows' (worked out first), and every change below, made
+// after a layout, must show in the next one.
+TEST_F(ScrollTest, NestedGroupsFollowChildrenAddedSwitchedReorderedAndResized) {
+  struct Built {
+    engine::SceneObject* column;
+    engine::SceneObject* rows[2];
+    engine::SceneObject* hidden;  // a switched-off 200 tall item in the second row
+  };
+  struct Case {
+    const char* what;
+    void (*change)(ScrollTest& t, Built& b);
+    float height;     // the column's
+    float tops[2];    // each row's top, down from the column's top
+  };
+  auto item = [](ScrollTest& t, engine::SceneObject* row, float height) {
+    auto* o = t.MakeRect("Item", row, {0, 0}, {50, 50});
+    o->AddComponent<engine::ui::LayoutElement>()->preferredHeight = height;
+    return o;
+  };
+  const Case cases[] = {
+      {"nothing", [](ScrollTest&, Built&) {}, 140, {0, 100}},
+      {"an item added to a row",
+       [](ScrollTest& t, Built& b) {
+         auto* o = t.MakeRect("Added", b.rows[1], {0, 0}, {50, 50});
+         o->AddComponent<engine::ui::LayoutElement>()->preferredHeight = 150;
+       },
+       250, {0, 100}},
+      {"an item switched on", [](ScrollTest&, Built& b) { b.hidden->SetActive(true); }, 300, {0, 100}},
+      {"rows reordered", [](ScrollTest&, Built& b) { b.rows[1]->SetSiblingIndex(0); }, 140, {40, 0}},
+      {"an item's preferred height",
+       [](ScrollTest&, Built& b) {
+         b.rows[0]->GetChild(0)->GetComponent<engine::ui::LayoutElement>()->preferredHeight = 120;
+       },
+       160, {0, 120}},
+      {"a row switched off", [](ScrollTest&, Built& b) { b.rows[0]->SetActive(false); }, 40, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Built b{};
+    b.column = MakeRect(std::string("Column ") + c.what, canvas, {0, 0}, {600, 0});
+    auto* columnGroup = b.column->AddComponent<engine::ui::VerticalLayoutGroup>();
+    columnGroup->childForceExpandHeight = false;
+    b.column->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit = engine::ui::FitMode::PreferredSize;
+    for (int r = 0; r < 2; ++r) {
+      b.rows[r] = MakeRect("Row " + std::to_string(r), b.column, {0, 0}, {0, 0});
+      b.rows[r]->AddComponent<engine::ui::HorizontalLayoutGroup>()->childForceExpandHeight = false;
+    }
+    item(*this, b.rows[0], 100);
+    item(*this, b.rows[0], 60);
+    item(*this, b.rows[1], 40);
+    b.hidden = item(*this, b.rows[1], 200);
+    b.hidden->SetActive(false);
+    Frame();
+    c.change(*this, b);
+    // One layout, not a frame: a frame lays out more than once, which would hide a pass
+    // that reads its groups' wishes before working them out.
+    engine::ui::UiSystem::Of(world).UpdateLayout();
+    Rect column = engine::ui::RectLayout::GetRect(*b.column->rectTransform());
+    EXPECT_FLOAT_EQ(column.height, c.height);
+    for (int r = 0; r < 2; ++r) {
+      if (!b.rows[r]->IsActiveSelf()) continue;
+      auto* rt = b.rows[r]->rectTransform();
+      Vec2 at = engine::ui::RectLayout::AnchorReference(*rt) + rt->anchoredPosition;
+      float top = at.y + engine::ui::RectLayout::GetRect(*rt).yMax();
+      EXPECT_FLOAT_EQ(column.yMax() - top, c.tops[r]) << "row " << r;
+      // The local position the frame leaves agrees with the anchored position.
+      EXPECT_FLOAT_EQ(rt->localPosition().y, at.y) << "row " << r;
+    }
+    b.column->SetActive(false);
+  }
 }
