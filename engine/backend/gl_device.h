@@ -76,6 +76,8 @@ class GlDevice : public RenderDevice {
     bool isDropped = false;
   };
   bool Init(std::string* error);
+  // Draws a few hidden pixels with each program in each way a frame draws them.
+  void PrepareShading();
   TextureInfo TextureFor(const Texture* t);
   // The batch's slot for a texture, flushing first when the slots are full.
   int SlotFor(const TextureInfo& t);
