@@ -401,17 +401,22 @@ TEST_F(GlSmoke, SeeThroughPicturesArePremultipliedOnceAtEverySize) {
   EXPECT_EQ(texture->image().rgba[0], 128);
 }
 
-// The app opens its window on another thread while it builds the first scene; the context
-// must then draw, and be read back, on the thread that takes the window.
-TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
+// A small hidden window opened on another thread, as the app opens its own, and taken here.
+std::unique_ptr<AppBackend> HiddenWindowOpenedElsewhere(std::string* error) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   WindowOptions wo;
   wo.width = 64;
   wo.height = 64;
   wo.isHidden = true;
   PendingWindowBackend pending(wo);
+  return pending.Take(error);
+}
+
+// The app opens its window on another thread while it builds the first scene; the context
+// must then draw, and be read back, on the thread that takes the window.
+TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
   std::string error;
-  std::unique_ptr<AppBackend> backend = pending.Take(&error);
+  std::unique_ptr<AppBackend> backend = HiddenWindowOpenedElsewhere(&error);
   if (!backend) GTEST_SKIP() << "no display reachable: " << error;
   RenderDevice& device = backend->device();
   const PixelSize s = device.Size();
@@ -434,14 +439,8 @@ TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
 // nothing had been drawn before it: no stray pixels, and each program (textured, solid,
 // effects, blended or not) still painting what it paints when made on this thread.
 TEST(GlPendingWindow, TheFirstFrameAfterTheHandOverShowsOnlyItself) {
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  WindowOptions wo;
-  wo.width = 64;
-  wo.height = 64;
-  wo.isHidden = true;
-  PendingWindowBackend pending(wo);
   std::string error;
-  std::unique_ptr<AppBackend> backend = pending.Take(&error);
+  std::unique_ptr<AppBackend> backend = HiddenWindowOpenedElsewhere(&error);
   if (!backend) GTEST_SKIP() << "no display reachable: " << error;
   RenderDevice& device = backend->device();
   const PixelSize s = device.Size();
