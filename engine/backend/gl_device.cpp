@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/render/image_prefetch.h"
 #include "engine/render/texture.h"
@@ -248,6 +250,14 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
   return p;
 }
 
+// A bound texture of one channel samples as white at that alpha, premultiplied (what the
+// same coverage in RGBA holds); one of four samples as it is.
+void SampleAsCoverage(bool isCoverage) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, isCoverage ? GL_RED : GL_GREEN);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, isCoverage ? GL_RED : GL_BLUE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, isCoverage ? GL_RED : GL_ALPHA);
+}
+
 GLenum StencilFunc(int comp) {
   switch (comp) {
     case 1: return GL_NEVER;
@@ -326,11 +336,81 @@ bool GlDevice::Init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  PrepareShading();
+
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     if (error) *error = "OpenGL error " + std::to_string(e) + " while setting up";
     return false;
   }
   return true;
+}
+
+// A software GL (llvmpipe) makes a program's machine code only when it first draws, once for
+// each blending, kind of picture and target it meets, at a few milliseconds each: the first
+// frame would pay for all of them at once. The device is made on the thread that opens the
+// window while the first scene is still being built, so that cost is paid here, on the
+// window's back buffer, which every frame clears before drawing.
+void GlDevice::PrepareShading() {
+  // Pictures of any size or of a power of two, sampled plainly or from mipmaps, and glyph
+  // pages (coverage, one channel), set up as Upload leaves them.
+  struct Kind {
+    int size;
+    bool hasMipmaps;
+    bool isCoverage = false;
+  };
+  const Kind kinds[] = {{3, false}, {3, true}, {4, false}, {4, true}, {3, false, true}, {4, false, true}};
+  constexpr int kKinds = static_cast<int>(std::size(kinds));
+  TextureInfo pictures[kKinds];
+  const std::vector<uint8_t> texels(4 * 4 * 4, 255);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int i = 0; i < kKinds; ++i) {
+    TextureInfo& t = pictures[i];
+    t.width = t.height = kinds[i].size;
+    glGenTextures(1, &t.name);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    const bool isCoverage = kinds[i].isCoverage;
+    for (int level = 0, size = t.width;; ++level, size = std::max(1, size / 2)) {
+      glTexImage2D(GL_TEXTURE_2D, level, isCoverage ? GL_R8 : GL_RGBA8, size, size, 0, isCoverage ? GL_RED : GL_RGBA,
+                   GL_UNSIGNED_BYTE, texels.data());
+      if (!kinds[i].hasMipmaps || size == 1) break;
+    }
+    SampleAsCoverage(isCoverage);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kinds[i].hasMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  // The window's state as Replay sets it.
+  frameSize_ = Size();
+  if (frameSize_.width <= 0 || frameSize_.height <= 0) frameSize_ = {1, 1};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, frameSize_.width, frameSize_.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glEnable(GL_BLEND);
+  isBlending_ = true;
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  SetViewNow({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+  const Vec2 corners[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  auto draw = [&](Shading shading, bool isBlending, const TextureInfo& picture) {
+    UseShading(shading, isBlending);
+    SlotFor(picture);
+    PushQuad(corners, uv, Color::White(), SpriteEffectProperties{}, picture);
+    FlushBatch();
+  };
+  for (bool isBlending : {false, true}) {
+    for (const TextureInfo& picture : pictures) draw(kPlain, isBlending, picture);
+    draw(kSolid, isBlending, white_);
+  }
+  // The effects program always blends.
+  for (const TextureInfo& picture : pictures) draw(kEffects, true, picture);
+  glFinish();
+  for (TextureInfo& t : pictures) glDeleteTextures(1, &t.name);
+  slotCount_ = 0;
 }
 
 GlDevice::~GlDevice() {
@@ -455,9 +535,7 @@ void GlDevice::Upload(const Texture& t, TextureInfo& info, int level, bool mipma
   // Coverage (glyph pages) is kept in one channel and sampled as white at that alpha,
   // premultiplied, which is what its RGBA form would hold: a quarter of the memory.
   const bool isCoverage = img.channels == 1;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, isCoverage ? GL_RED : GL_GREEN);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, isCoverage ? GL_RED : GL_BLUE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, isCoverage ? GL_RED : GL_ALPHA);
+  SampleAsCoverage(isCoverage);
   auto put = [&](int level, const Image& pixels) {
     glTexImage2D(GL_TEXTURE_2D, level, isCoverage ? GL_R8 : GL_RGBA8, pixels.width, pixels.height, 0,
                  isCoverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());

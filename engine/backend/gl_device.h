@@ -83,6 +83,8 @@ class GlDevice : public RenderDevice {
     bool isDropped = false;
   };
   bool Init(std::string* error);
+  // Draws a few hidden pixels with each program in each way a frame draws them.
+  void PrepareShading();
   // The quad's texture, uploaded (again) when it has not the texels the quad needs, drawn
   // with `viewScale` screen pixels per view unit.
   TextureInfo TextureFor(const SpriteDraw& s, Vec2 viewScale);

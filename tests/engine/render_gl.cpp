@@ -401,17 +401,22 @@ TEST_F(GlSmoke, SeeThroughPicturesArePremultipliedOnceAtEverySize) {
   EXPECT_EQ(texture->image().rgba[0], 128);
 }
 
-// The app opens its window on another thread while it builds the first scene; the context
-// must then draw, and be read back, on the thread that takes the window.
-TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
+// A small hidden window opened on another thread, as the app opens its own, and taken here.
+std::unique_ptr<AppBackend> HiddenWindowOpenedElsewhere(std::string* error) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   WindowOptions wo;
   wo.width = 64;
   wo.height = 64;
   wo.isHidden = true;
   PendingWindowBackend pending(wo);
+  return pending.Take(error);
+}
+
+// The app opens its window on another thread while it builds the first scene; the context
+// must then draw, and be read back, on the thread that takes the window.
+TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
   std::string error;
-  std::unique_ptr<AppBackend> backend = pending.Take(&error);
+  std::unique_ptr<AppBackend> backend = HiddenWindowOpenedElsewhere(&error);
   if (!backend) GTEST_SKIP() << "no display reachable: " << error;
   RenderDevice& device = backend->device();
   const PixelSize s = device.Size();
@@ -427,6 +432,43 @@ TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
   ASSERT_TRUE(device.ReadPixels(shot));
   EXPECT_RGB_NEAR(At(shot, 2, 2), 255, 0, 0);
   EXPECT_RGB_NEAR(At(shot, s.width - 3, 2), 0, 255, 0);
+}
+
+// The window thread also draws once with every program before the window is handed over,
+// so that the first frame does not make their code. That first frame must come out as if
+// nothing had been drawn before it: no stray pixels, and each program (textured, solid,
+// effects, blended or not) still painting what it paints when made on this thread.
+TEST(GlPendingWindow, TheFirstFrameAfterTheHandOverShowsOnlyItself) {
+  std::string error;
+  std::unique_ptr<AppBackend> backend = HiddenWindowOpenedElsewhere(&error);
+  if (!backend) GTEST_SKIP() << "no display reachable: " << error;
+  RenderDevice& device = backend->device();
+  const PixelSize s = device.Size();
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  Image blue(3, 3);
+  for (size_t i = 0; i < blue.rgba.size(); i += 4) {
+    blue.rgba[i + 2] = 255;
+    blue.rgba[i + 3] = 255;
+  }
+  auto opaque = Texture::FromImage(std::move(blue));
+  SpriteDraw picture = ScreenQuad(w / 2, 0, w, h / 2, Color::White(), opaque.get());
+  SpriteDraw halfRed = ScreenQuad(w / 2, h / 2, w, h, {1, 0, 0, 0.5f});
+  SpriteDraw grey = ScreenQuad(w / 4, h / 2, w / 2, h, Color::White(), opaque.get());
+  grey.effects.hsvSaturation = 0.0f;  // the effects program: blue made grey
+  device.PrepareFrame(PostEffect{});
+  device.BeginFrame({0, 1, 0, 1});
+  device.ApplyPostEffect(PostEffect{});
+  device.SetView({0, 0, w, h});
+  const SpriteDraw quads[] = {picture, halfRed, grey};
+  device.DrawSprites(quads);
+  device.EndFrame();
+  Image shot;
+  ASSERT_TRUE(device.ReadPixels(shot));
+  EXPECT_RGB_NEAR(At(shot, 0, 0), 0, 255, 0);  // where the hidden pixels were drawn
+  EXPECT_RGB_NEAR(At(shot, 1, 1), 0, 255, 0);
+  EXPECT_RGB_NEAR(At(shot, s.width - 3, 2), 0, 0, 255);
+  EXPECT_RGB_NEAR(At(shot, s.width - 3, s.height - 3), 128, 128, 0);
+  EXPECT_RGB_NEAR(At(shot, s.width / 4 + 2, s.height - 3), 29, 29, 29);
 }
 
 }  // namespace
