@@ -21,6 +21,7 @@
 #include "engine/render/image_prefetch.h"
 #include "engine/render/texture.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/glyphs_ahead.h"
 
 namespace engine {
 
@@ -111,6 +112,8 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     Texture::SetPixelsOnDemand(o.headless);
     bool isLoaded = world.LoadSceneNow(scene);
     ImagePrefetch::Clear();
+    // While the window may still be opening: the first frame then makes each glyph page once.
+    if (pendingWindow && isLoaded) ui::RasterizeShownGlyphs(world);
     if (pendingWindow) {
       std::string error;
       backend = pendingWindow->Take(&error);
