@@ -21,6 +21,7 @@
 #include "engine/render/image_prefetch.h"
 #include "engine/render/texture.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/glyphs_ahead.h"
 
 namespace engine {
 
@@ -103,12 +104,16 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     if (scene.empty()) scene = setup.firstScene;
     if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
     // A window will draw every picture of the scene: decode them on other threads while
-    // this one reads and builds the scene.
-    if (!o.headless) ImagePrefetch::Start(ImagePrefetch::SceneImages(Assets::Root(), scene));
+    // this one reads and builds the scene, at the size the window draws them.
+    if (!o.headless)
+      ImagePrefetch::Start(ImagePrefetch::SceneImages(Assets::Root(), scene),
+                           o.fullscreen ? 0 : Texture::ScreenLevel(o.windowWidth, o.windowHeight));
     // Nothing headless ever reads a picture's pixels; a file's are read again if asked for.
     Texture::SetPixelsOnDemand(o.headless);
     bool isLoaded = world.LoadSceneNow(scene);
     ImagePrefetch::Clear();
+    // While the window may still be opening: the first frame then makes each glyph page once.
+    if (pendingWindow && isLoaded) ui::RasterizeShownGlyphs(world);
     if (pendingWindow) {
       std::string error;
       backend = pendingWindow->Take(&error);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/render/image_prefetch.h"
 #include "engine/render/texture.h"
@@ -248,6 +250,14 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
   return p;
 }
 
+// A bound texture of one channel samples as white at that alpha, premultiplied (what the
+// same coverage in RGBA holds); one of four samples as it is.
+void SampleAsCoverage(bool isCoverage) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, isCoverage ? GL_RED : GL_GREEN);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, isCoverage ? GL_RED : GL_BLUE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, isCoverage ? GL_RED : GL_ALPHA);
+}
+
 GLenum StencilFunc(int comp) {
   switch (comp) {
     case 1: return GL_NEVER;
@@ -326,11 +336,81 @@ bool GlDevice::Init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  PrepareShading();
+
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     if (error) *error = "OpenGL error " + std::to_string(e) + " while setting up";
     return false;
   }
   return true;
+}
+
+// A software GL (llvmpipe) makes a program's machine code only when it first draws, once for
+// each blending, kind of picture and target it meets, at a few milliseconds each: the first
+// frame would pay for all of them at once. The device is made on the thread that opens the
+// window while the first scene is still being built, so that cost is paid here, on the
+// window's back buffer, which every frame clears before drawing.
+void GlDevice::PrepareShading() {
+  // Pictures of any size or of a power of two, sampled plainly or from mipmaps, and glyph
+  // pages (coverage, one channel), set up as Upload leaves them.
+  struct Kind {
+    int size;
+    bool hasMipmaps;
+    bool isCoverage = false;
+  };
+  const Kind kinds[] = {{3, false}, {3, true}, {4, false}, {4, true}, {3, false, true}, {4, false, true}};
+  constexpr int kKinds = static_cast<int>(std::size(kinds));
+  TextureInfo pictures[kKinds];
+  const std::vector<uint8_t> texels(4 * 4 * 4, 255);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int i = 0; i < kKinds; ++i) {
+    TextureInfo& t = pictures[i];
+    t.width = t.height = kinds[i].size;
+    glGenTextures(1, &t.name);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    const bool isCoverage = kinds[i].isCoverage;
+    for (int level = 0, size = t.width;; ++level, size = std::max(1, size / 2)) {
+      glTexImage2D(GL_TEXTURE_2D, level, isCoverage ? GL_R8 : GL_RGBA8, size, size, 0, isCoverage ? GL_RED : GL_RGBA,
+                   GL_UNSIGNED_BYTE, texels.data());
+      if (!kinds[i].hasMipmaps || size == 1) break;
+    }
+    SampleAsCoverage(isCoverage);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kinds[i].hasMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  // The window's state as Replay sets it.
+  frameSize_ = Size();
+  if (frameSize_.width <= 0 || frameSize_.height <= 0) frameSize_ = {1, 1};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, frameSize_.width, frameSize_.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glEnable(GL_BLEND);
+  isBlending_ = true;
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  SetViewNow({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+  const Vec2 corners[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  auto draw = [&](Shading shading, bool isBlending, const TextureInfo& picture) {
+    UseShading(shading, isBlending);
+    SlotFor(picture);
+    PushQuad(corners, uv, Color::White(), SpriteEffectProperties{}, picture);
+    FlushBatch();
+  };
+  // The programs nearly every quad of a screen draws with. The effects program is left to
+  // its first use: its code takes longest to make, and a first screen seldom needs it.
+  for (bool isBlending : {false, true}) {
+    for (const TextureInfo& picture : pictures) draw(kPlain, isBlending, picture);
+    draw(kSolid, isBlending, white_);
+  }
+  glFinish();
+  for (TextureInfo& t : pictures) glDeleteTextures(1, &t.name);
+  slotCount_ = 0;
 }
 
 GlDevice::~GlDevice() {
@@ -360,70 +440,125 @@ void GlDevice::FreeReleasedTextures() {
   }
 }
 
-GlDevice::TextureInfo GlDevice::TextureFor(const Texture* t) {
+GlDevice::TextureNeed GlDevice::NeedOf(const SpriteDraw& s, Vec2 viewScale) const {
+  const Texture& t = *s.texture;
+  // On-screen pixels of the quad's edges against the picture's texels they show.
+  auto screen = [&](Vec2 a, Vec2 b) {
+    Vec2 d = b - a;
+    return std::sqrt(d.x * d.x * viewScale.x * viewScale.x + d.y * d.y * viewScale.y * viewScale.y);
+  };
+  const float texelsU = std::fabs(s.uvUpperRight.x - s.uvLowerLeft.x) * static_cast<float>(t.width());
+  const float texelsV = std::fabs(s.uvUpperRight.y - s.uvLowerLeft.y) * static_cast<float>(t.height());
+  const float ratioU = texelsU > 0.0f ? screen(s.corners[0], s.corners[1]) / texelsU : 0.0f;
+  const float ratioV = texelsV > 0.0f ? screen(s.corners[0], s.corners[3]) / texelsV : 0.0f;
+  TextureNeed need;
+  // The coarsest level that still has a texel for every pixel the quad covers along its
+  // larger side (a level 2 % short of it is not told apart), and no coarser than the screen
+  // can need: a quad growing from nothing (a pop-in) then asks for the screen's level at
+  // once instead of every level in turn.
+  const float ratio = std::max(ratioU, ratioV);
+  // Coverage (glyph pages) is small already, and a glyph's edges fall on any texel.
+  const int coarsest = t.isCoverage() ? 0 : std::min(screenLevel_, t.levelCount() - 1);
+  // A level shows the same picture only where the quad's edges fall on its texel grid or on
+  // the picture's own edges (a cut-out starting at an odd texel would move by half a texel).
+  auto isOnGrid = [&](int level) {
+    const float step = static_cast<float>(1 << level);
+    auto on = [&](float uv, int size) {
+      const float c = uv * static_cast<float>(size);
+      const float e = 1e-2f;
+      return std::fabs(c) <= e || std::fabs(c - static_cast<float>(size)) <= e ||
+             std::fabs(c / step - std::round(c / step)) <= e;
+    };
+    return on(s.uvLowerLeft.x, t.width()) && on(s.uvUpperRight.x, t.width()) && on(s.uvLowerLeft.y, t.height()) &&
+           on(s.uvUpperRight.y, t.height());
+  };
+  while (need.level < coarsest && ratio * static_cast<float>(2 << need.level) <= 1.02f && isOnGrid(need.level + 1))
+    ++need.level;
+  // Mipmaps where the full picture would have them: drawn at less than half its size along
+  // either side. Levels are the same pictures whichever one is uploaded as the base, so the
+  // texels a quad shows do not depend on it.
+  const float kMuchSmaller = 0.5f - 1e-3f;
+  need.mipmaps = (texelsU > 0.0f && ratioU < kMuchSmaller) || (texelsV > 0.0f && ratioV < kMuchSmaller);
+  if (t.levelCount() <= 1) need.mipmaps = false;
+  return need;
+}
+
+GlDevice::TextureInfo GlDevice::TextureFor(const SpriteDraw& s, Vec2 viewScale) {
+  const Texture* t = s.texture;
   if (!t || t->width() <= 0 || t->height() <= 0) return white_;
-  if (auto it = textures_.find(t->id()); it != textures_.end()) return it->second;
-  // Premultiplied, so filtering never bleeds the colour of transparent texels. Pictures
-  // decoded ahead come premultiplied already; others are, in place, once.
-  const Image& img = t->PremultipliedImage();
-  if (img.IsEmpty() || img.rgba.empty()) return white_;
-  const uint8_t* pixels = img.rgba.data();
-  TextureInfo info{0, img.width, img.height};
-  // Whether a quad of it can hide what lies under it.
-  info.isOpaque = true;
-  for (size_t i = 3; i < img.rgba.size(); i += 4)
-    if (pixels[i] != 255) {
-      info.isOpaque = false;
-      break;
-    }
+  const TextureNeed need = NeedOf(s, viewScale);
+  auto it = textures_.find(t->id());
+  if (it != textures_.end()) {
+    TextureInfo& info = it->second;
+    if (info.level <= need.level && (info.hasMipmaps || !need.mipmaps)) return info;
+    // Drawn larger than its upload, or much smaller for the first time: this very quad must
+    // show the finer texels, so they are uploaded now (the quads batched before it show the
+    // same picture, finer).
+    Upload(*t, info, std::min(info.level, need.level), info.hasMipmaps || need.mipmaps);
+    return info;
+  }
+  TextureInfo info;
   glGenTextures(1, &info.name);
-  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-  glBindTexture(GL_TEXTURE_2D, info.name);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  // No mipmaps until the texture is first drawn at less than half its size (see
-  // EnsureMipmaps): most pictures never are, and making them costs more than the upload.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  Upload(*t, info, need.level, need.mipmaps);
+  if (info.name == 0) return white_;
   textures_[t->id()] = info;
-  // The device's copy is the one drawn from now on; the pixels go once the quad that asked
-  // for them has made any mipmaps it needs from them (see DrawQuadNow).
-  uploaded_.push_back(t);
   return info;
 }
 
-void GlDevice::EnsureMipmaps(const SpriteDraw& s, TextureInfo& tex) {
-  if (tex.hasMipmaps || s.texture == nullptr || tex.name == white_.name || (tex.width <= 1 && tex.height <= 1)) return;
-  // On-screen pixels of the quad's edges against the texels they show.
-  auto screen = [&](Vec2 a, Vec2 b) {
-    Vec2 d = b - a;
-    return std::sqrt(d.x * d.x * viewScale_.x * viewScale_.x + d.y * d.y * viewScale_.y * viewScale_.y);
+void GlDevice::Upload(const Texture& t, TextureInfo& info, int level, bool mipmaps) {
+  // Premultiplied, so filtering never bleeds the colour of transparent texels. Pictures
+  // decoded ahead come premultiplied (and halved) already; others are, once.
+  const Image& img = t.PremultipliedLevel(level);
+  info.level = level;
+  info.width = std::max(img.width, 1);
+  info.height = std::max(img.height, 1);
+  info.texelWidth = 1.0f / static_cast<float>(t.width());
+  info.texelHeight = 1.0f / static_cast<float>(t.height());
+  info.hasMipmaps = mipmaps && (img.width > 1 || img.height > 1);
+  // Whether a quad of it can hide what lies under it.
+  const size_t step = img.channels == 1 ? 1 : 4;
+  info.isOpaque = true;
+  for (size_t i = step - 1; i < img.rgba.size(); i += step)
+    if (img.rgba[i] != 255) {
+      info.isOpaque = false;
+      break;
+    }
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, info.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The filter is set before the pixels: Mesa sizes a texture's storage when its base level
+  // arrives, for the whole mipmap chain unless the filter says none will be used.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, info.hasMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Coverage (glyph pages) is kept in one channel and sampled as white at that alpha,
+  // premultiplied, which is what its RGBA form would hold: a quarter of the memory.
+  const bool isCoverage = img.channels == 1;
+  SampleAsCoverage(isCoverage);
+  auto put = [&](int level, const Image& pixels) {
+    glTexImage2D(GL_TEXTURE_2D, level, isCoverage ? GL_R8 : GL_RGBA8, pixels.width, pixels.height, 0,
+                 isCoverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
   };
-  float texelsU = std::fabs(s.uvUpperRight.x - s.uvLowerLeft.x) * static_cast<float>(tex.width);
-  float texelsV = std::fabs(s.uvUpperRight.y - s.uvLowerLeft.y) * static_cast<float>(tex.height);
-  const float kMuchSmaller = 0.5f - 1e-3f;
-  bool smaller = screen(s.corners[0], s.corners[1]) < texelsU * kMuchSmaller ||
-                 screen(s.corners[0], s.corners[3]) < texelsV * kMuchSmaller;
-  if (!smaller) return;
+  if (img.IsEmpty() || img.rgba.empty()) {
+    put(0, Image(1, 1));  // clear
+    info.isOpaque = false;
+    info.hasMipmaps = false;
+  } else {
+    put(0, img);
+  }
   // Made here rather than by glGenerateMipmap: a software GL draws those levels with shaders
   // of its own, and compiling them costs many times what halving the pixels does.
-  const Image& img = s.texture->PremultipliedImage();
-  if (img.width != tex.width || img.height != tex.height || img.rgba.empty()) return;
-  Image level = HalfSize(img);
-  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-  glBindTexture(GL_TEXTURE_2D, tex.name);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int i = 1;; ++i) {
-    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
-    if (level.width == 1 && level.height == 1) break;
-    level = HalfSize(level);
+  if (info.hasMipmaps) {
+    Image next = HalfSize(img);
+    for (int i = 1;; ++i) {
+      put(i, next);
+      if (next.width == 1 && next.height == 1) break;
+      next = HalfSize(next);
+    }
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  if (std::find(uploaded_.begin(), uploaded_.end(), s.texture) == uploaded_.end()) uploaded_.push_back(s.texture);
-  tex.hasMipmaps = true;
-  if (auto it = textures_.find(s.texture->id()); it != textures_.end()) it->second.hasMipmaps = true;
+  // The device's copy is the one drawn from now on: whatever the texture can make again goes.
+  t.ReleasePixels();
 }
 
 int GlDevice::SlotFor(const TextureInfo& t) {
@@ -492,6 +627,7 @@ void GlDevice::BeginFrame(Color clear) {
   FreeReleasedTextures();
   frameSize_ = Size();
   if (frameSize_.width <= 0 || frameSize_.height <= 0) frameSize_ = {1, 1};
+  screenLevel_ = Texture::ScreenLevel(frameSize_.width, frameSize_.height);
   drawCalls_ = 0;
   // A neutral post effect would only copy the world layer: draw it on the window itself.
   directFrame_ = isDirectFrame_;
@@ -577,7 +713,7 @@ bool GlDevice::FillsWindowOpaquely(const SpriteDraw& q, const ViewRect& view) {
   float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
   float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
   if (x0 > e || y0 > e || x1 < width - e || y1 < height - e) return false;
-  return TextureFor(q.texture).isOpaque;
+  return TextureFor(q, {width / w, height / h}).isOpaque;
 }
 
 bool GlDevice::DropHidden() {
@@ -648,8 +784,6 @@ void GlDevice::Replay() {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  for (const Texture* t : uploaded_) t->ReleasePixels();
-  uploaded_.clear();
 }
 
 void GlDevice::SetViewNow(const ViewRect& v) {
@@ -728,7 +862,7 @@ void GlDevice::FlushBatch() {
 
 void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color, const SpriteEffectProperties& fx,
                         const TextureInfo& tex) {
-  const float texel[2] = {1.0f / static_cast<float>(tex.width), 1.0f / static_cast<float>(tex.height)};
+  const float texel[2] = {tex.texelWidth, tex.texelHeight};
   static const Vec2 kLocal[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int i = 0; i < 4; ++i) {
     const float v[kFloatsPerVertex] = {pos[i].x, pos[i].y, uv[i].x, uv[i].y, kLocal[i].x, kLocal[i].y,
@@ -744,15 +878,9 @@ void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color,
 void GlDevice::DrawQuadNow(const SpriteDraw& s) {
   UseStencil({s.effects.stencilComp, s.stencilRef, s.stencilWrite, s.colorWrite});
   const Shading shading = ShadingFor(s);
-  TextureInfo tex = TextureFor(s.texture);
+  const TextureInfo tex = TextureFor(s, viewScale_);
   // Without blending an opaque quad writes what blending would give: its own colour.
   UseShading(shading, shading == kEffects || shading == kMasked || !tex.isOpaque || s.color.a < 1.0f);
-  EnsureMipmaps(s, tex);
-  // Pixels uploaded (or read again) for this quad are not needed once its mipmaps are made.
-  if (!uploaded_.empty() && uploaded_.back() == s.texture) {
-    s.texture->ReleasePixels();
-    uploaded_.pop_back();
-  }
   SlotFor(tex);
   const Vec2 uv[4] = {s.uvLowerLeft, {s.uvUpperRight.x, s.uvLowerLeft.y}, s.uvUpperRight,
                       {s.uvLowerLeft.x, s.uvUpperRight.y}};

@@ -62,9 +62,16 @@ class GlDevice : public RenderDevice {
   };
   struct TextureInfo {
     uint32_t name = 0;
-    int width = 1, height = 1;
+    int width = 1, height = 1;  // of the level uploaded
+    int level = 0;              // the picture's mip level the texture's base holds
+    float texelWidth = 1.0f, texelHeight = 1.0f;  // of the whole picture, in texture coordinates
     bool hasMipmaps = false;
     bool isOpaque = false;  // every texel's alpha is full
+  };
+  // What a quad asks of its texture.
+  struct TextureNeed {
+    int level = 0;
+    bool mipmaps = false;
   };
   // One step of the frame as it was asked for.
   struct Op {
@@ -76,12 +83,17 @@ class GlDevice : public RenderDevice {
     bool isDropped = false;
   };
   bool Init(std::string* error);
-  TextureInfo TextureFor(const Texture* t);
+  // Draws a few hidden pixels with each program in each way a frame draws them.
+  void PrepareShading();
+  // The quad's texture, uploaded (again) when it has not the texels the quad needs, drawn
+  // with `viewScale` screen pixels per view unit.
+  TextureInfo TextureFor(const SpriteDraw& s, Vec2 viewScale);
+  TextureNeed NeedOf(const SpriteDraw& s, Vec2 viewScale) const;
+  // Gives the texture `level` of the picture (and the levels under it when `mipmaps`).
+  void Upload(const Texture& t, TextureInfo& info, int level, bool mipmaps);
   // The batch's slot for a texture, flushing first when the slots are full.
   int SlotFor(const TextureInfo& t);
   void UseStencil(const StencilState& s);
-  // Makes a texture's mipmaps the first time it is drawn at less than half its size.
-  void EnsureMipmaps(const SpriteDraw& s, TextureInfo& tex);
   // The programs a quad can draw with, lightest last.
   enum Shading { kEffects, kMasked, kPlain, kSolid, kShadings };
   static Shading ShadingFor(const SpriteDraw& s);
@@ -129,7 +141,7 @@ class GlDevice : public RenderDevice {
   bool directFrame_ = false;    // this frame draws its world straight onto the window
   std::unordered_map<uint64_t, TextureInfo> textures_;
   std::vector<Op> ops_;  // the frame being asked for, drawn at its end
-  std::vector<const Texture*> uploaded_;  // given to the device (or mipmapped) this frame
+  int screenLevel_ = 0;  // the coarsest level this frame's window can need (Texture::ScreenLevel)
   Color clear_ = Color::Black();
   std::vector<float> vertices_;
   uint32_t slots_[kTextureSlots] = {};

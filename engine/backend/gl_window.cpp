@@ -3,29 +3,42 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <mutex>
+
 namespace engine {
 
 bool GlWindow::StartVideo(std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    return fail(std::string("cannot start the video system: ") + SDL_GetError());
-  // One extra hold on the GL library for the whole process: closing the last window would
-  // otherwise unload the driver, and its leftovers would read as leaks in checked builds.
-  static const bool isLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
-  if (!isLibraryHeld) return fail(std::string("cannot load OpenGL ES: ") + SDL_GetError());
-  return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+  if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
+  return false;
 }
+
+namespace {
+// One extra hold on the GL library for the whole process: closing the last window would
+// otherwise unload the driver, and its leftovers would read as leaks in checked builds.
+// Loading it starts the driver (a software one compiles itself in), which takes as long as
+// building a scene: it is done by whichever thread opens the first window, never the main
+// one by necessity.
+bool HoldGlLibrary(std::string* error) {
+  static std::once_flag once;
+  static bool isHeld = false;
+  static std::string why;
+  std::call_once(once, [] {
+    isHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!isHeld) why = std::string("cannot load OpenGL ES: ") + SDL_GetError();
+  });
+  if (!isHeld && error) *error = why;
+  return isHeld;
+}
+}  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return std::unique_ptr<GlWindow>();
   };
-  if (!StartVideo(error)) return nullptr;
+  if (!StartVideo(error) || !HoldGlLibrary(error)) return nullptr;
   std::unique_ptr<GlWindow> w(new GlWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -29,9 +29,10 @@ class GlWindow {
   // Opens the window and its context; null with the reason in `error` when no display or
   // no suitable GL is reachable.
   static std::unique_ptr<GlWindow> Open(const WindowOptions& options, std::string* error);
-  // SDL's video system and the GL library, which Open starts if need be. Starting them may
-  // fork a helper (the desktop bus), which is only safe while the process has one thread:
-  // a window opened on another thread has them started first, on the main one.
+  // SDL's video system, which Open starts if need be. Starting it may fork a helper (the
+  // desktop bus), which is only safe while the process has one thread: a window opened on
+  // another thread has it started first, on the main one. The GL library is loaded by Open,
+  // on the thread that opens the window.
   static bool StartVideo(std::string* error);
   ~GlWindow();
   GlWindow(const GlWindow&) = delete;

@@ -20,7 +20,12 @@ struct Jobs {
   // Plain futures: taking a result moves the pixels out (a shared one would copy them).
   std::map<std::string, std::future<DecodedImage>> started;
   std::vector<std::thread> workers;
-  std::deque<std::pair<std::filesystem::path, std::promise<DecodedImage>>> queue;
+  struct Job {
+    std::filesystem::path file;
+    int level = 0;
+    std::promise<DecodedImage> result;
+  };
+  std::deque<Job> queue;
   std::condition_variable wake;
   int idle = 0;
 };
@@ -39,7 +44,7 @@ int WorkerCount() {
 void Work() {
   Jobs& j = TheJobs();
   for (;;) {
-    std::pair<std::filesystem::path, std::promise<DecodedImage>> job;
+    Jobs::Job job;
     {
       std::unique_lock lock(j.mutex);
       ++j.idle;
@@ -49,15 +54,25 @@ void Work() {
       j.queue.pop_front();
     }
     DecodedImage out;
-    out.image = LoadImageFile(job.first, &out.error);
-    if (out.image) PremultiplyAlpha(*out.image);
-    job.second.set_value(std::move(out));
+    out.image = LoadImageFile(job.file, &out.error);
+    if (out.image) {
+      PremultiplyAlpha(*out.image);
+      out.width = out.image->width;
+      out.height = out.image->height;
+      // Halved here, on a worker, the full pixels never wait for the device.
+      while (out.level < job.level && (out.image->width > 1 || out.image->height > 1)) {
+        out.image = HalfSize(*out.image);
+        ++out.level;
+      }
+    }
+    job.result.set_value(std::move(out));
   }
 }
 
 }  // namespace
 
 void PremultiplyAlpha(Image& image) {
+  if (image.channels != 4) return;  // coverage is white at its alpha either way
   std::vector<uint8_t>& px = image.rgba;
   for (size_t i = 0; i + 3 < px.size(); i += 4) {
     unsigned a = px[i + 3];
@@ -68,7 +83,7 @@ void PremultiplyAlpha(Image& image) {
   }
 }
 
-void ImagePrefetch::Start(const std::vector<std::filesystem::path>& files) {
+void ImagePrefetch::Start(const std::vector<std::filesystem::path>& files, int level) {
   Jobs& j = TheJobs();
   std::lock_guard lock(j.mutex);
   for (const auto& f : files) {
@@ -76,7 +91,7 @@ void ImagePrefetch::Start(const std::vector<std::filesystem::path>& files) {
     if (j.started.contains(key)) continue;
     std::promise<DecodedImage> promise;
     j.started.emplace(key, promise.get_future());
-    j.queue.emplace_back(f, std::move(promise));
+    j.queue.push_back({f, level, std::move(promise)});
   }
   while (static_cast<int>(j.workers.size()) < WorkerCount()) {
     j.workers.emplace_back(Work);
@@ -133,9 +148,11 @@ std::vector<std::filesystem::path> ImagePrefetch::SceneImages(const std::filesys
     const std::string text = ss.str();
     strings(text, "asset:", [&](std::string s) {
       s = s.substr(6);
-      if (s.find("..") == std::string::npos && s.size() > 4 && s.compare(s.size() - 4, 4, ".png") == 0 &&
-          seen.insert(s).second)
-        images.push_back(root / s);
+      if (s.find("..") != std::string::npos) return;
+      const std::string ext = std::filesystem::path(s).extension().string();
+      // A data asset (an animator, a shop item) names pictures of its own.
+      if (ext == ".json") files.push_back(s);
+      if (ext == ".png" && seen.insert(s).second) images.push_back(root / s);
     });
     strings(text, "templates/", [&](const std::string& s) { files.push_back(s); });
   }

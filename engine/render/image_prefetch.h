@@ -17,18 +17,25 @@ namespace engine {
 struct DecodedImage {
   std::optional<Image> image;  // premultiplied alpha when decoded ahead
   std::string error;
+  // The mip level `image` holds (0: the whole picture), and the whole picture's size.
+  int level = 0;
+  int width = 0;
+  int height = 0;
 };
 
 class ImagePrefetch {
  public:
-  // Starts decoding each file (duplicates and files already started are skipped).
-  static void Start(const std::vector<std::filesystem::path>& files);
+  // Starts decoding each file (duplicates and files already started are skipped). With a
+  // `level` above 0 only that mip level of each picture is kept (never below 1 × 1), for a
+  // screen that draws the pictures at that size (see Texture::ScreenLevel).
+  static void Start(const std::vector<std::filesystem::path>& files, int level = 0);
   // The decode of `file`, waited for, when one was started and not yet taken.
   static std::optional<DecodedImage> Take(const std::filesystem::path& file);
   // Waits for every decode still running and drops whatever was not taken.
   static void Clear();
-  // The image files a scene file (and the templates it names, in turn) refers to, by the
-  // "asset:" and "templates/" strings in their text; the assets folder is `root`.
+  // The image files a scene file (and the templates and data assets it names, in turn)
+  // refers to, by the "asset:" and "templates/" strings in their text; the assets folder is
+  // `root`.
   static std::vector<std::filesystem::path> SceneImages(const std::filesystem::path& root, const std::string& scene);
 };
 

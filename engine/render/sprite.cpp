@@ -108,10 +108,14 @@ std::shared_ptr<Sprite> SpriteLoader::Load(const std::string& path, std::string*
   std::string error;
   std::optional<Image> image;
   bool isPremultiplied = false;
+  int level = 0, width = 0, height = 0;
   if (std::optional<DecodedImage> ahead = ImagePrefetch::Take(file)) {
     image = std::move(ahead->image);
     error = std::move(ahead->error);
     isPremultiplied = image.has_value();
+    level = ahead->level;
+    width = ahead->width;
+    height = ahead->height;
   } else {
     image = LoadImageFile(file, &error);
   }
@@ -121,7 +125,8 @@ std::shared_ptr<Sprite> SpriteLoader::Load(const std::string& path, std::string*
   std::filesystem::path side = file;
   side.replace_extension(".sprite.json");
   if (!ReadSideFile(side, pivot, ppu, error)) return fail(error);
-  auto texture = Texture::FromFile(std::move(*image), file, isPremultiplied, file.stem().string());
+  auto texture = level > 0 ? Texture::FromFileLevel(std::move(*image), level, width, height, file, file.stem().string())
+                           : Texture::FromFile(std::move(*image), file, isPremultiplied, file.stem().string());
   auto sprite = Sprite::Create(std::move(texture), pivot, ppu);
   sprite->name = file.stem().string();
   sprite->SetAssetPath(path);

@@ -1,5 +1,7 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/render/image_prefetch.h"  // PremultiplyAlpha
 
@@ -16,7 +18,12 @@ std::vector<uint64_t>& Released() {
 }  // namespace
 
 Texture::Texture(Image image, std::string name)
-    : image_(std::move(image)), width_(image_.width), height_(image_.height), name_(std::move(name)), id_(g_nextId++) {}
+    : image_(std::move(image)),
+      width_(image_.width),
+      height_(image_.height),
+      isCoverage_(image_.channels == 1),
+      name_(std::move(name)),
+      id_(g_nextId++) {}
 
 Texture::~Texture() { Released().push_back(id_); }
 
@@ -37,6 +44,40 @@ std::shared_ptr<Texture> Texture::FromFile(Image image, std::filesystem::path fi
   t->premultiplied_ = premultiplied;
   if (g_pixelsOnDemand) t->ReleasePixels();
   return t;
+}
+
+std::shared_ptr<Texture> Texture::FromFileLevel(Image level, int levelIndex, int width, int height,
+                                                std::filesystem::path file, std::string name) {
+  auto t = std::make_shared<Texture>(Image(), std::move(name));
+  t->width_ = width;
+  t->height_ = height;
+  t->file_ = std::move(file);
+  if (levelIndex > 0 && !g_pixelsOnDemand) {
+    t->kept_ = std::move(level);
+    t->keptLevel_ = levelIndex;
+  }
+  return t;
+}
+
+int Texture::ScreenLevel(int screenWidth, int screenHeight) {
+  const float s = std::max(static_cast<float>(screenWidth) / kReferenceWidth,
+                           static_cast<float>(screenHeight) / kReferenceHeight);
+  // The next level still has at least the screen's pixels (a thousandth short of them is
+  // rounding, not a loss).
+  int level = 0;
+  while (level < 8 && s * static_cast<float>(2 << level) <= 1.0f + 1e-3f) ++level;
+  return level;
+}
+
+int Texture::LevelSize(int size, int level) {
+  for (int i = 0; i < level && size > 1; ++i) size /= 2;
+  return std::max(size, 1);
+}
+
+int Texture::levelCount() const {
+  int n = 1;
+  for (int side = std::max(width_, height_); side > 1; side /= 2) ++n;
+  return n;
 }
 
 void Texture::SetPixelsOnDemand(bool onDemand) { g_pixelsOnDemand = onDemand; }
@@ -67,7 +108,23 @@ const Image& Texture::PremultipliedImage() const {
   return img;
 }
 
+const Image& Texture::PremultipliedLevel(int level) const {
+  level = std::min(level, levelCount() - 1);
+  if (level <= 0) return PremultipliedImage();
+  if (keptLevel_ == level) return kept_;
+  // Halving a finer copy gives what halving the full pixels would, at less cost.
+  const bool fromKept = keptLevel_ > 0 && keptLevel_ < level;
+  int at = fromKept ? keptLevel_ : 0;
+  Image out = HalfSize(fromKept ? kept_ : PremultipliedImage());
+  for (++at; at < level; ++at) out = HalfSize(out);
+  kept_ = std::move(out);
+  keptLevel_ = level;
+  return kept_;
+}
+
 void Texture::ReleasePixels() const {
+  kept_ = Image();
+  keptLevel_ = -1;
   if (file_.empty()) return;
   image_ = Image();
 }

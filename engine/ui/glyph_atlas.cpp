@@ -34,7 +34,7 @@ bool GlyphAtlas::Place(Page& p, int w, int h, int& x, int& y) const {
 }
 
 engine::Image& GlyphAtlas::Pixels(Page& p) const {
-  if (p.image.IsEmpty()) p.image = p.texture ? p.texture->image() : engine::Image(pageSize_, pageSize_);
+  if (p.image.IsEmpty()) p.image = p.texture ? p.texture->image() : engine::Image(pageSize_, pageSize_, 1);
   return p.image;
 }
 
@@ -54,8 +54,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t c) {
     engine::Image& image = Pixels(p);
     for (int row = 0; row < h; ++row)
       for (int col = 0; col < w; ++col) {
-        uint8_t* px = image.Pixel(x + col, y + row);
-        px[0] = px[1] = px[2] = px[3] =
+        *image.Pixel(x + col, y + row) =
             bmp.alpha[static_cast<size_t>(row) * static_cast<size_t>(bmp.width) + static_cast<size_t>(col)];
       }
     p.isDirty = true;

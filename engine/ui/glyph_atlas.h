@@ -45,8 +45,8 @@ class GlyphAtlas {
   void UvCorners(const Glyph& g, Vec2& lowerLeft, Vec2& upperRight) const;
 
  private:
-  // Premultiplied white: what the drawing device takes without a converted copy. Once a
-  // texture is made the pixels live in it alone, and come back from it for new glyphs.
+  // Coverage (white at that alpha), one byte a pixel. Once a texture is made the pixels live
+  // in it alone, and come back from it for new glyphs.
   struct Page {
     engine::Image image;
     int cursorX = kPadding, cursorY = kPadding, rowHeight = 0;

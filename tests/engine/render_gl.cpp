@@ -401,17 +401,22 @@ TEST_F(GlSmoke, SeeThroughPicturesArePremultipliedOnceAtEverySize) {
   EXPECT_EQ(texture->image().rgba[0], 128);
 }
 
-// The app opens its window on another thread while it builds the first scene; the context
-// must then draw, and be read back, on the thread that takes the window.
-TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
+// A small hidden window opened on another thread, as the app opens its own, and taken here.
+std::unique_ptr<AppBackend> HiddenWindowOpenedElsewhere(std::string* error) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   WindowOptions wo;
   wo.width = 64;
   wo.height = 64;
   wo.isHidden = true;
   PendingWindowBackend pending(wo);
+  return pending.Take(error);
+}
+
+// The app opens its window on another thread while it builds the first scene; the context
+// must then draw, and be read back, on the thread that takes the window.
+TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
   std::string error;
-  std::unique_ptr<AppBackend> backend = pending.Take(&error);
+  std::unique_ptr<AppBackend> backend = HiddenWindowOpenedElsewhere(&error);
   if (!backend) GTEST_SKIP() << "no display reachable: " << error;
   RenderDevice& device = backend->device();
   const PixelSize s = device.Size();
@@ -427,6 +432,43 @@ TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
   ASSERT_TRUE(device.ReadPixels(shot));
   EXPECT_RGB_NEAR(At(shot, 2, 2), 255, 0, 0);
   EXPECT_RGB_NEAR(At(shot, s.width - 3, 2), 0, 255, 0);
+}
+
+// The window thread also draws once with every program before the window is handed over,
+// so that the first frame does not make their code. That first frame must come out as if
+// nothing had been drawn before it: no stray pixels, and each program (textured, solid,
+// effects, blended or not) still painting what it paints when made on this thread.
+TEST(GlPendingWindow, TheFirstFrameAfterTheHandOverShowsOnlyItself) {
+  std::string error;
+  std::unique_ptr<AppBackend> backend = HiddenWindowOpenedElsewhere(&error);
+  if (!backend) GTEST_SKIP() << "no display reachable: " << error;
+  RenderDevice& device = backend->device();
+  const PixelSize s = device.Size();
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  Image blue(3, 3);
+  for (size_t i = 0; i < blue.rgba.size(); i += 4) {
+    blue.rgba[i + 2] = 255;
+    blue.rgba[i + 3] = 255;
+  }
+  auto opaque = Texture::FromImage(std::move(blue));
+  SpriteDraw picture = ScreenQuad(w / 2, 0, w, h / 2, Color::White(), opaque.get());
+  SpriteDraw halfRed = ScreenQuad(w / 2, h / 2, w, h, {1, 0, 0, 0.5f});
+  SpriteDraw grey = ScreenQuad(w / 4, h / 2, w / 2, h, Color::White(), opaque.get());
+  grey.effects.hsvSaturation = 0.0f;  // the effects program: blue made grey
+  device.PrepareFrame(PostEffect{});
+  device.BeginFrame({0, 1, 0, 1});
+  device.ApplyPostEffect(PostEffect{});
+  device.SetView({0, 0, w, h});
+  const SpriteDraw quads[] = {picture, halfRed, grey};
+  device.DrawSprites(quads);
+  device.EndFrame();
+  Image shot;
+  ASSERT_TRUE(device.ReadPixels(shot));
+  EXPECT_RGB_NEAR(At(shot, 0, 0), 0, 255, 0);  // where the hidden pixels were drawn
+  EXPECT_RGB_NEAR(At(shot, 1, 1), 0, 255, 0);
+  EXPECT_RGB_NEAR(At(shot, s.width - 3, 2), 0, 0, 255);
+  EXPECT_RGB_NEAR(At(shot, s.width - 3, s.height - 3), 128, 128, 0);
+  EXPECT_RGB_NEAR(At(shot, s.width / 4 + 2, s.height - 3), 29, 29, 29);
 }
 
 }  // namespace
@@ -527,6 +569,128 @@ TEST_F(GlSmoke, LighterProgramsPaintWhatBlendedDrawingPaints) {
       SCOPED_TRACE(p.x);
       EXPECT_RGB_NEAR(At(shot, p.x, p.y), p.expected.r, p.expected.g, p.expected.b);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One-texel columns, red and blue by turns.
+Image Stripes(int side) {
+  Image img(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      p[0] = x % 2 == 0 ? 255 : 0;
+      p[2] = x % 2 == 0 ? 0 : 255;
+      p[3] = 255;
+    }
+  return img;
+}
+
+// A window smaller than the screen the pictures are made for has them uploaded at the
+// level it shows; a picture then shown larger (drawn bigger, or the window grown) must show
+// its full detail on that very frame, also when its pixels must come from the file again.
+TEST_F(GlSmoke, PicturesShownLargerShowTheirFullDetailAtOnce) {
+  PixelSize drawable = size;  // what the device is told the window's size is
+  device.reset();
+  std::string error;
+  device = GlDevice::Create([&] { return drawable; }, &error);
+  ASSERT_NE(device, nullptr) << error;
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("dravolen-gl-detail-" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(WritePng(file, Stripes(128)));
+  // A frame with the quads in pixels of the window; returns what it shows.
+  auto frame = [&](std::vector<SpriteDraw> quads, ViewRect view) {
+    device->PrepareFrame(PostEffect{});
+    device->BeginFrame(Color::Black());
+    device->ApplyPostEffect(PostEffect{});
+    device->SetView(view);
+    device->DrawSprites(quads);
+    device->EndFrame();
+    Image shot;
+    EXPECT_TRUE(device->ReadPixels(shot));
+    return shot;
+  };
+  auto expectColumns = [&](const Image& shot, int x, int y) {
+    EXPECT_RGB_NEAR(At(shot, x, y), 255, 0, 0);
+    EXPECT_RGB_NEAR(At(shot, x + 1, y), 0, 0, 255);
+  };
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  const ViewRect pixels{0, 0, w, h};
+  {
+    SCOPED_TRACE("drawn larger on a later frame");
+    auto t = Texture::FromFile(Stripes(128), file, false);
+    Image small = frame({ScreenQuad(0, 0, 32, 32, Color::White(), t.get())}, pixels);
+    EXPECT_RGB_NEAR(At(small, 10, 10), 128, 0, 128);  // a quarter of the size: the mean
+    Image big = frame({ScreenQuad(0, 0, 128, 128, Color::White(), t.get())}, pixels);
+    expectColumns(big, 10, 10);
+    expectColumns(big, 100, 60);
+  }
+  {
+    SCOPED_TRACE("drawn small, then larger in the same frame");
+    auto t = Texture::FromFile(Stripes(128), file, false);
+    Image both = frame({ScreenQuad(0, 0, 32, 32, Color::White(), t.get()),
+                        ScreenQuad(40, 0, 168, 128, Color::White(), t.get())},
+                       pixels);
+    EXPECT_RGB_NEAR(At(both, 10, 10), 128, 0, 128);
+    expectColumns(both, 50, 10);
+  }
+  {
+    SCOPED_TRACE("the window grown");
+    auto t = Texture::FromFile(Stripes(128), file, false);
+    // The picture fills the window, which is first a quarter of its size.
+    const ViewRect unit{0, 0, 1, 1};
+    drawable = {32, 32};
+    Image small = frame({ScreenQuad(0, 0, 1, 1, Color::White(), t.get())}, unit);
+    ASSERT_EQ(small.width, 32);
+    EXPECT_RGB_NEAR(At(small, 10, 10), 128, 0, 128);
+    drawable = {128, 128};
+    Image grown = frame({ScreenQuad(0, 0, 1, 1, Color::White(), t.get())}, unit);
+    ASSERT_EQ(grown.width, 128);
+    expectColumns(grown, 10, 10);
+    expectColumns(grown, 120, 100);
+  }
+  std::filesystem::remove(file);
+}
+
+// Glyph pages are coverage, one channel: drawn with a tint over a coloured background they
+// must paint what the same page in RGBA (premultiplied white) paints, at its own size and
+// shrunk far enough for mipmaps.
+TEST_F(GlSmoke, CoveragePaintsWhatItsRgbaFormPaints) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  Image coverage(64, 64, 1), rgba(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t a = static_cast<uint8_t>((x * 9 + y * 5) % 256);
+      *coverage.Pixel(x, y) = a;
+      std::fill_n(rgba.Pixel(x, y), 4, a);
+    }
+  auto one = Texture::FromPremultiplied(std::move(coverage));
+  auto four = Texture::FromPremultiplied(std::move(rgba));
+  for (float side : {64.0f, 19.0f}) {
+    SCOPED_TRACE(side);
+    device->PrepareFrame(PostEffect{});
+    device->BeginFrame({0.2f, 0.4f, 0.6f, 1});
+    device->ApplyPostEffect(PostEffect{});
+    device->SetView({0, 0, w, h});
+    const Color tint{1.0f, 0.5f, 0.25f, 0.9f};
+    const SpriteDraw quads[2] = {ScreenQuad(0, 0, side, side, tint, one.get()),
+                                 ScreenQuad(100, 0, 100 + side, side, tint, four.get())};
+    device->DrawSprites(quads);
+    device->EndFrame();
+    Image shot;
+    ASSERT_TRUE(device->ReadPixels(shot));
+    int worst = 0, lit = 0;
+    for (int y = 0; y < static_cast<int>(side); ++y)
+      for (int x = 0; x < static_cast<int>(side); ++x) {
+        Rgb a = At(shot, x, y), b = At(shot, 100 + x, y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        if (a.r > 120) ++lit;
+      }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(lit, 0) << "the coverage shows";
   }
 }
 

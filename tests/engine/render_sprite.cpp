@@ -291,3 +291,96 @@ TEST(HalfSize, AveragesEachTwoByTwoAndKeepsOddEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window smaller than the screen the pictures are made for has them decoded ahead at the
+// level it draws them: the sprite keeps the picture's full size (its size in the world
+// depends on it), holds only that level, and gives the full pixels when asked, from the file.
+TEST_F(SpriteFiles, PicturesDecodedAheadAtALevelKeepTheirFullSize) {
+  WritePicture("sprites/lata.png", 40, 20);
+  ImagePrefetch::Start({root / "sprites/lata.png"}, 1);
+  auto s = LoadSprite("sprites/lata.png");
+  ImagePrefetch::Clear();
+  ASSERT_NE(s, nullptr);
+  const Texture& t = *s->texture();
+  EXPECT_EQ(t.width(), 40);
+  EXPECT_EQ(t.height(), 20);
+  EXPECT_FLOAT_EQ(s->size().x, 0.4f);
+  EXPECT_EQ(t.keptLevel(), 1);
+  // The kept level is the premultiplied picture halved: the top-left 2 x 2 is one red texel
+  // and three of blue at half alpha (premultiplied to 128).
+  const Image& half = t.PremultipliedLevel(1);
+  ASSERT_EQ(half.width, 20);
+  ASSERT_EQ(half.height, 10);
+  EXPECT_EQ(half.Pixel(0, 0)[0], (255 + 2) / 4);
+  EXPECT_EQ(half.Pixel(0, 0)[2], (3 * 128 + 2) / 4);
+  EXPECT_EQ(half.Pixel(0, 0)[3], (255 + 3 * 128 + 2) / 4);
+  EXPECT_EQ(half.Pixel(1, 0)[2], 128);
+  // A coarser level is halved from the kept one; the full pixels come from the file.
+  EXPECT_EQ(t.PremultipliedLevel(2).width, 10);
+  const Image& full = t.image();
+  ASSERT_EQ(full.width, 40);
+  EXPECT_EQ(full.Pixel(0, 0)[0], 255);
+  EXPECT_EQ(full.Pixel(1, 0)[3], 128);
+  // Once a device has its copy, nothing of it is held.
+  t.ReleasePixels();
+  EXPECT_EQ(t.keptLevel(), -1);
+}
+
+// Any level, however it is reached (from the full pixels, from a finer kept level, after
+// the pixels were let go), is the full picture halved that many times.
+TEST(TextureLevels, EveryWayToALevelGivesTheSamePixels) {
+  Image img(13, 6);
+  for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = static_cast<uint8_t>(i * 37 % 251);
+  Image premultiplied = img;
+  PremultiplyAlpha(premultiplied);
+  Image want = HalfSize(HalfSize(premultiplied));
+  auto direct = Texture::FromImage(img);
+  auto viaKept = Texture::FromImage(img);
+  viaKept->PremultipliedLevel(1);
+  auto released = Texture::FromImage(img);
+  released->PremultipliedLevel(3);
+  released->ReleasePixels();  // a picture made in code keeps its pixels, only the level goes
+  for (auto* t : {direct.get(), viaKept.get(), released.get()}) {
+    const Image& got = t->PremultipliedLevel(2);
+    EXPECT_EQ(got.width, 3);
+    EXPECT_EQ(got.height, 1);
+    EXPECT_EQ(got.rgba, want.rgba);
+  }
+  EXPECT_EQ(direct->levelCount(), 4);  // 13, 6, 3, 1 across
+  EXPECT_EQ(direct->PremultipliedLevel(9).width, 1) << "never past 1 x 1";
+}
+
+TEST(TextureLevels, TheScreenLevelIsTheCoarsestThatStillFillsTheScreen) {
+  struct Case {
+    int width, height, level;
+  } cases[] = {{1080, 1920, 0}, {2160, 3840, 0}, {540, 960, 1}, {600, 960, 0}, {270, 480, 2},
+               {200, 300, 2},   {1920, 1080, 0}, {539, 959, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Texture::ScreenLevel(c.width, c.height), c.level) << c.width << " x " << c.height;
+}
+
+TEST(HalfSize, CoverageHalvesItsOneChannel) {
+  Image img(2, 2, 1);
+  img.rgba = {0, 255, 100, 41};
+  Image half = HalfSize(img);
+  EXPECT_EQ(half.channels, 1);
+  ASSERT_EQ(half.rgba.size(), 1u);
+  EXPECT_EQ(half.rgba[0], 99);
+}
+
+// Coverage is white at its alpha, whatever reads it back.
+TEST_F(SpriteFiles, CoverageIsWrittenAsWhiteAtItsAlpha) {
+  Image img(2, 1, 1);
+  img.rgba = {0, 200};
+  ASSERT_TRUE(WritePng(root / "sprites/cover.png", img));
+  std::optional<Image> back = LoadImageFile(root / "sprites/cover.png");
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->channels, 4);
+  EXPECT_EQ(back->Pixel(1, 0)[0], 255);
+  EXPECT_EQ(back->Pixel(1, 0)[3], 200);
+  EXPECT_EQ(back->Pixel(0, 0)[3], 0);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // images, labels, masks and shared materials.
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/font.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/glyphs_ahead.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/text.h"
@@ -296,6 +300,73 @@ TEST_F(DrawTest, LabelsKeepDrawingFromTheirPagesNewestTexture) {
   }
   ASSERT_EQ(seconds.size(), 1u);
   EXPECT_EQ(firsts, seconds);
+}
+
+// Before a window's first frame the glyphs of every label that is on go into the atlases
+// ahead. The labels must then draw exactly what they draw with glyphs made on demand: the
+// same quads, showing the same pixels (a glyph's place in its page may differ), with each
+// page's texture made once, so that every label draws from the same one. Labels that are
+// off are left to get theirs on demand.
+TEST_F(DrawTest, GlyphsRasterizedAheadDrawWhatGlyphsMadeOnDemandDraw) {
+  using engine::ui::Font;
+  using engine::ui::Text;
+  // Two fonts of one file: their atlases are apart, one filled ahead, the other on demand.
+  auto ahead = std::make_shared<Font>(Font::Default()->file());
+  auto onDemand = std::make_shared<Font>(Font::Default()->file());
+  if (!ahead->IsReadable()) GTEST_SKIP() << "no font rasterizer";
+  const char* texts[] = {"Play Game", "Guest 42\nqz!"};
+  const int kSizes[] = {53, 61};
+  std::vector<Text*> aheadLabels, onDemandLabels;
+  auto* later = MakeRect("Switched on later", canvas, {0, 0}, {1080, 1920});
+  for (int i = 0; i < 2; ++i)
+    for (bool isAhead : {true, false}) {
+      auto* label = MakeRect("Label", isAhead ? canvas : later, {0, 300.0f * i}, {900, 300})->AddComponent<Text>();
+      label->text = texts[i];
+      label->fontSize = kSizes[i];  // two atlases, filled side by side
+      label->font = isAhead ? ahead : onDemand;
+      (isAhead ? aheadLabels : onDemandLabels).push_back(label);
+    }
+  later->SetActive(false);
+  engine::ui::RasterizeShownGlyphs(world);
+  for (int size : kSizes) EXPECT_EQ(onDemand->Atlas(size).pageCount(), 0) << "labels that are off get no glyphs ahead";
+  later->SetActive(true);
+  Frame();
+  auto drawnBy = [&](const Text* label) {
+    std::vector<SpriteDraw> out;
+    for (const SpriteDraw& d : device.LastFrame().ScreenSprites())
+      if (d.source == label) out.push_back(d);
+    return out;
+  };
+  // The coverage a quad shows, row by row.
+  auto ink = [](const SpriteDraw& d) {
+    const engine::Image& page = d.texture->image();
+    const float size = static_cast<float>(page.width);
+    const int x0 = static_cast<int>(std::lround(d.uvLowerLeft.x * size));
+    const int y0 = static_cast<int>(std::lround(d.uvUpperRight.y * size));
+    const int x1 = static_cast<int>(std::lround(d.uvUpperRight.x * size));
+    const int y1 = static_cast<int>(std::lround(d.uvLowerLeft.y * size));
+    std::vector<uint8_t> out;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) out.push_back(page.Pixel(x, y)[0]);
+    return out;
+  };
+  std::set<const engine::Texture*> aheadPages;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(texts[i]);
+    std::vector<SpriteDraw> got = drawnBy(aheadLabels[static_cast<size_t>(i)]);
+    std::vector<SpriteDraw> want = drawnBy(onDemandLabels[static_cast<size_t>(i)]);
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_FALSE(got.empty());
+    for (size_t k = 0; k < got.size(); ++k) {
+      aheadPages.insert(got[k].texture);
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(got[k].corners[c].x, want[k].corners[c].x, 1e-3f);
+        EXPECT_NEAR(got[k].corners[c].y, want[k].corners[c].y, 1e-3f);
+      }
+      EXPECT_EQ(ink(got[k]), ink(want[k])) << "glyph " << k;
+    }
+  }
+  EXPECT_EQ(aheadPages.size(), static_cast<size_t>(ahead->Atlas(kSizes[0]).pageCount() + ahead->Atlas(kSizes[1]).pageCount()));
 }
 
 // The frame lays the canvases out once before drawing; drawing outside a frame, or into a
