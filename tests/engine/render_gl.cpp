@@ -695,3 +695,65 @@ TEST_F(GlSmoke, CoveragePaintsWhatItsRgbaFormPaints) {
 }
 
 }  // namespace
+
+namespace {
+
+// However small a level a picture is uploaded at, each quad must paint what the full
+// picture paints: at exactly half its size on the pixel grid, half a pixel off it (where a
+// level would blur it), shrunk enough for mipmaps, and as a cut-out starting at an odd texel.
+TEST_F(GlSmoke, PicturesAtASmallerLevelPaintWhatTheFullPicturePaints) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  Image img(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      const unsigned v = static_cast<unsigned>(x * 73 + y * 151 + x * y * 7);
+      p[0] = static_cast<uint8_t>(v % 256), p[1] = static_cast<uint8_t>(v * 3 % 256), p[2] = static_cast<uint8_t>(v * 5 % 256);
+      p[3] = static_cast<uint8_t>(x < 8 ? 128 : 255);
+    }
+  struct Case {
+    const char* name;
+    float x, y, side;
+    Vec2 uvLowerLeft, uvUpperRight;
+  } cases[] = {
+      {"half its size on the pixel grid", 10, 10, 32, {0, 1}, {1, 0}},
+      {"half its size half a pixel off", 10.5f, 10.5f, 32, {0, 1}, {1, 0}},
+      {"a fifth of its size", 10.3f, 10, 12.8f, {0, 1}, {1, 0}},
+      {"a cut-out from an odd texel", 10, 10, 16, {17.0f / 64, 49.0f / 64}, {49.0f / 64, 17.0f / 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same pixels: one texture shown at full size first (so it holds the full picture),
+    // one first shown in the case.
+    auto full = Texture::FromImage(img), fresh = Texture::FromImage(img);
+    auto frame = [&](std::vector<SpriteDraw> quads) {
+      device->PrepareFrame(PostEffect{});
+      device->BeginFrame({0.1f, 0.2f, 0.3f, 1});
+      device->ApplyPostEffect(PostEffect{});
+      device->SetView({0, 0, w, h});
+      device->DrawSprites(quads);
+      device->EndFrame();
+      Image shot;
+      EXPECT_TRUE(device->ReadPixels(shot));
+      return shot;
+    };
+    frame({ScreenQuad(0, 0, 64, 64, Color::White(), full.get())});
+    auto quad = [&](float x, const Texture* t) {
+      SpriteDraw q = ScreenQuad(x, c.y, x + c.side, c.y + c.side, Color::White(), t);
+      q.uvLowerLeft = c.uvLowerLeft;
+      q.uvUpperRight = c.uvUpperRight;
+      return q;
+    };
+    Image shot = frame({quad(c.x, full.get()), quad(c.x + 100, fresh.get())});
+    int worst = 0;
+    for (int y = 0; y < static_cast<int>(c.side) + 2; ++y)
+      for (int x = 0; x < static_cast<int>(c.side) + 2; ++x) {
+        Rgb a = At(shot, static_cast<int>(c.x) + x, static_cast<int>(c.y) + y);
+        Rgb b = At(shot, static_cast<int>(c.x) + 100 + x, static_cast<int>(c.y) + y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      }
+    EXPECT_LE(worst, 2);
+  }
+}
+
+}  // namespace
