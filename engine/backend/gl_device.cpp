@@ -402,12 +402,12 @@ void GlDevice::PrepareShading() {
     PushQuad(corners, uv, Color::White(), SpriteEffectProperties{}, picture);
     FlushBatch();
   };
+  // The programs nearly every quad of a screen draws with. The effects program is left to
+  // its first use: its code takes longest to make, and a first screen seldom needs it.
   for (bool isBlending : {false, true}) {
     for (const TextureInfo& picture : pictures) draw(kPlain, isBlending, picture);
     draw(kSolid, isBlending, white_);
   }
-  // The effects program always blends.
-  for (const TextureInfo& picture : pictures) draw(kEffects, true, picture);
   glFinish();
   for (TextureInfo& t : pictures) glDeleteTextures(1, &t.name);
   slotCount_ = 0;

@@ -26,6 +26,8 @@ struct GlyphBitmap {
   std::vector<unsigned char> alpha;
 };
 
+// A face is used by one thread at a time, but different faces may be used side by side
+// (glyphs are rasterised ahead for several atlases at once).
 class FontFace {
  public:
   virtual ~FontFace() = default;

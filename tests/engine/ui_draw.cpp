@@ -315,19 +315,20 @@ TEST_F(DrawTest, GlyphsRasterizedAheadDrawWhatGlyphsMadeOnDemandDraw) {
   auto onDemand = std::make_shared<Font>(Font::Default()->file());
   if (!ahead->IsReadable()) GTEST_SKIP() << "no font rasterizer";
   const char* texts[] = {"Play Game", "Guest 42\nqz!"};
+  const int kSizes[] = {53, 61};
   std::vector<Text*> aheadLabels, onDemandLabels;
   auto* later = MakeRect("Switched on later", canvas, {0, 0}, {1080, 1920});
   for (int i = 0; i < 2; ++i)
     for (bool isAhead : {true, false}) {
       auto* label = MakeRect("Label", isAhead ? canvas : later, {0, 300.0f * i}, {900, 300})->AddComponent<Text>();
       label->text = texts[i];
-      label->fontSize = 53;
+      label->fontSize = kSizes[i];  // two atlases, filled side by side
       label->font = isAhead ? ahead : onDemand;
       (isAhead ? aheadLabels : onDemandLabels).push_back(label);
     }
   later->SetActive(false);
   engine::ui::RasterizeShownGlyphs(world);
-  EXPECT_EQ(onDemand->Atlas(53).pageCount(), 0) << "labels that are off get no glyphs ahead";
+  for (int size : kSizes) EXPECT_EQ(onDemand->Atlas(size).pageCount(), 0) << "labels that are off get no glyphs ahead";
   later->SetActive(true);
   Frame();
   auto drawnBy = [&](const Text* label) {
@@ -365,7 +366,7 @@ TEST_F(DrawTest, GlyphsRasterizedAheadDrawWhatGlyphsMadeOnDemandDraw) {
       EXPECT_EQ(ink(got[k]), ink(want[k])) << "glyph " << k;
     }
   }
-  EXPECT_EQ(aheadPages.size(), static_cast<size_t>(ahead->Atlas(53).pageCount()));
+  EXPECT_EQ(aheadPages.size(), static_cast<size_t>(ahead->Atlas(kSizes[0]).pageCount() + ahead->Atlas(kSizes[1]).pageCount()));
 }
 
 // The frame lays the canvases out once before drawing; drawing outside a frame, or into a
