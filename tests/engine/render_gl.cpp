@@ -257,6 +257,33 @@ SpriteDraw ScreenQuad(float x0, float y0, float x1, float y1, Color c, const Tex
   return s;
 }
 
+// A frame of quads after a neutral post pass, drawn in `view`; what it shows.
+Image ShowScreenQuads(RenderDevice& device, std::vector<SpriteDraw> quads, const ViewRect& view,
+                      Color clear = Color::Black()) {
+  device.PrepareFrame(PostEffect{});
+  device.BeginFrame(clear);
+  device.ApplyPostEffect(PostEffect{});
+  device.SetView(view);
+  device.DrawSprites(quads);
+  device.EndFrame();
+  Image shot;
+  EXPECT_TRUE(device.ReadPixels(shot));
+  return shot;
+}
+
+// One-texel columns, red and blue by turns.
+Image Stripes(int side) {
+  Image img(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      p[0] = x % 2 == 0 ? 255 : 0;
+      p[2] = x % 2 == 0 ? 0 : 255;
+      p[3] = 255;
+    }
+  return img;
+}
+
 // Whatever an opaque quad filling the window paints over is left out of the frame; nothing
 // that still shows may be left out with it: quads drawn after the cover, quads under a
 // cover that is see-through anywhere or short of an edge, and a stencil written under the
@@ -337,30 +364,13 @@ TEST_F(GlSmoke, QuadsUnderAnOpaqueWindowFillingQuadAreLeftOut) {
 TEST_F(GlSmoke, PicturesDrawnMuchSmallerShowTheirMeanColour) {
   const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
   // One-texel columns: red, blue, red, blue...
-  Image stripes(64, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      uint8_t* p = stripes.Pixel(x, y);
-      p[0] = x % 2 == 0 ? 255 : 0;
-      p[2] = x % 2 == 0 ? 0 : 255;
-      p[3] = 255;
-    }
+  const Image stripes = Stripes(64);
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("dravolen-gl-stripes-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(WritePng(file, stripes));
   auto fromMemory = Texture::FromImage(stripes);
   auto fromFile = Texture::FromFile(stripes, file, false);
-  auto frame = [&](std::vector<SpriteDraw> quads) {
-    device->PrepareFrame(PostEffect{});
-    device->BeginFrame(Color::Black());
-    device->ApplyPostEffect(PostEffect{});
-    device->SetView({0, 0, w, h});
-    device->DrawSprites(quads);
-    device->EndFrame();
-    Image shot;
-    EXPECT_TRUE(device->ReadPixels(shot));
-    return shot;
-  };
+  auto frame = [&](std::vector<SpriteDraw> quads) { return ShowScreenQuads(*device, std::move(quads), {0, 0, w, h}); };
   // First at its own size: the columns show one by one.
   Image big = frame({ScreenQuad(0, 0, 64, 64, Color::White(), fromFile.get())});
   Rgb a = At(big, 10, 10), b = At(big, 11, 10);
@@ -576,19 +586,6 @@ TEST_F(GlSmoke, LighterProgramsPaintWhatBlendedDrawingPaints) {
 
 namespace {
 
-// One-texel columns, red and blue by turns.
-Image Stripes(int side) {
-  Image img(side, side);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      uint8_t* p = img.Pixel(x, y);
-      p[0] = x % 2 == 0 ? 255 : 0;
-      p[2] = x % 2 == 0 ? 0 : 255;
-      p[3] = 255;
-    }
-  return img;
-}
-
 // A window smaller than the screen the pictures are made for has them uploaded at the
 // level it shows; a picture then shown larger (drawn bigger, or the window grown) must show
 // its full detail on that very frame, also when its pixels must come from the file again.
@@ -601,17 +598,8 @@ TEST_F(GlSmoke, PicturesShownLargerShowTheirFullDetailAtOnce) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("dravolen-gl-detail-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(WritePng(file, Stripes(128)));
-  // A frame with the quads in pixels of the window; returns what it shows.
   auto frame = [&](std::vector<SpriteDraw> quads, ViewRect view) {
-    device->PrepareFrame(PostEffect{});
-    device->BeginFrame(Color::Black());
-    device->ApplyPostEffect(PostEffect{});
-    device->SetView(view);
-    device->DrawSprites(quads);
-    device->EndFrame();
-    Image shot;
-    EXPECT_TRUE(device->ReadPixels(shot));
-    return shot;
+    return ShowScreenQuads(*device, std::move(quads), view);
   };
   auto expectColumns = [&](const Image& shot, int x, int y) {
     EXPECT_RGB_NEAR(At(shot, x, y), 255, 0, 0);
@@ -727,15 +715,7 @@ TEST_F(GlSmoke, PicturesAtASmallerLevelPaintWhatTheFullPicturePaints) {
     // one first shown in the case.
     auto full = Texture::FromImage(img), fresh = Texture::FromImage(img);
     auto frame = [&](std::vector<SpriteDraw> quads) {
-      device->PrepareFrame(PostEffect{});
-      device->BeginFrame({0.1f, 0.2f, 0.3f, 1});
-      device->ApplyPostEffect(PostEffect{});
-      device->SetView({0, 0, w, h});
-      device->DrawSprites(quads);
-      device->EndFrame();
-      Image shot;
-      EXPECT_TRUE(device->ReadPixels(shot));
-      return shot;
+      return ShowScreenQuads(*device, std::move(quads), {0, 0, w, h}, {0.1f, 0.2f, 0.3f, 1});
     };
     frame({ScreenQuad(0, 0, 64, 64, Color::White(), full.get())});
     auto quad = [&](float x, const Texture* t) {
