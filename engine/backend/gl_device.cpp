@@ -440,61 +440,77 @@ void GlDevice::FreeReleasedTextures() {
   }
 }
 
-GlDevice::TextureNeed GlDevice::NeedOf(const SpriteDraw& s, Vec2 viewScale) const {
+GlDevice::TextureNeed GlDevice::NeedOf(const SpriteDraw& s, const ViewRect& view) const {
   const Texture& t = *s.texture;
+  // The quad's corners in window pixels.
+  const float viewW = view.right - view.left, viewH = view.top - view.bottom;
+  const Vec2 scale{viewW != 0.0f ? static_cast<float>(frameSize_.width) / viewW : 0.0f,
+                   viewH != 0.0f ? static_cast<float>(frameSize_.height) / viewH : 0.0f};
+  Vec2 px[4];
+  for (int i = 0; i < 4; ++i)
+    px[i] = {(s.corners[i].x - view.left) * scale.x, (s.corners[i].y - view.bottom) * scale.y};
+  auto length = [](Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); };
   // On-screen pixels of the quad's edges against the picture's texels they show.
-  auto screen = [&](Vec2 a, Vec2 b) {
-    Vec2 d = b - a;
-    return std::sqrt(d.x * d.x * viewScale.x * viewScale.x + d.y * d.y * viewScale.y * viewScale.y);
-  };
+  const float screenU = length(px[0], px[1]), screenV = length(px[0], px[3]);
   const float texelsU = std::fabs(s.uvUpperRight.x - s.uvLowerLeft.x) * static_cast<float>(t.width());
   const float texelsV = std::fabs(s.uvUpperRight.y - s.uvLowerLeft.y) * static_cast<float>(t.height());
-  const float ratioU = texelsU > 0.0f ? screen(s.corners[0], s.corners[1]) / texelsU : 0.0f;
-  const float ratioV = texelsV > 0.0f ? screen(s.corners[0], s.corners[3]) / texelsV : 0.0f;
+  const float ratioU = texelsU > 0.0f ? screenU / texelsU : 0.0f;
+  const float ratioV = texelsV > 0.0f ? screenV / texelsV : 0.0f;
   TextureNeed need;
-  // The coarsest level that still has a texel for every pixel the quad covers along its
-  // larger side (a level 2 % short of it is not told apart), and no coarser than the screen
-  // can need: a quad growing from nothing (a pop-in) then asks for the screen's level at
-  // once instead of every level in turn.
-  const float ratio = std::max(ratioU, ratioV);
-  // Coverage (glyph pages) is small already, and a glyph's edges fall on any texel.
-  const int coarsest = t.isCoverage() ? 0 : std::min(screenLevel_, t.levelCount() - 1);
-  // A level shows the same picture only where the quad's edges fall on its texel grid or on
-  // the picture's own edges (a cut-out starting at an odd texel would move by half a texel).
-  auto isOnGrid = [&](int level) {
-    const float step = static_cast<float>(1 << level);
-    auto on = [&](float uv, int size) {
-      const float c = uv * static_cast<float>(size);
-      const float e = 1e-2f;
-      return std::fabs(c) <= e || std::fabs(c - static_cast<float>(size)) <= e ||
-             std::fabs(c / step - std::round(c / step)) <= e;
-    };
-    return on(s.uvLowerLeft.x, t.width()) && on(s.uvUpperRight.x, t.width()) && on(s.uvLowerLeft.y, t.height()) &&
-           on(s.uvUpperRight.y, t.height());
-  };
-  while (need.level < coarsest && ratio * static_cast<float>(2 << need.level) <= 1.02f && isOnGrid(need.level + 1))
-    ++need.level;
-  // Mipmaps where the full picture would have them: drawn at less than half its size along
-  // either side. Levels are the same pictures whichever one is uploaded as the base, so the
-  // texels a quad shows do not depend on it.
+  // Mipmaps where the full picture has them: drawn at less than half its size along either
+  // side.
   const float kMuchSmaller = 0.5f - 1e-3f;
-  need.mipmaps = (texelsU > 0.0f && ratioU < kMuchSmaller) || (texelsV > 0.0f && ratioV < kMuchSmaller);
-  if (t.levelCount() <= 1) need.mipmaps = false;
+  need.mipmaps = t.levelCount() > 1 &&
+                 ((texelsU > 0.0f && ratioU < kMuchSmaller) || (texelsV > 0.0f && ratioV < kMuchSmaller));
+  // The coarsest level whose texels are the ones the quad shows of the full picture, and no
+  // coarser than the screen can need (a quad growing from nothing, a pop-in, then asks for
+  // the screen's level at once instead of every level in turn). Coverage (glyph pages) is
+  // small already and keeps its size.
+  const int coarsest = t.isCoverage() ? 0 : std::min(screenLevel_, t.levelCount() - 1);
+  const float ratio = std::max(ratioU, ratioV);
+  auto isSame = [&](int level) {
+    const float step = static_cast<float>(1 << level);
+    // From mipmaps the filter never samples a level finer than the quad's size along its
+    // larger side, and the levels are the same pictures whichever is the texture's base.
+    if (need.mipmaps) return ratio * step <= 1.0f + 1e-3f;
+    // The world moves under the camera by fractions of a pixel from frame to frame, so no
+    // texel of it keeps to a pixel: a level 2 % short of the quad's size looks the same
+    // there, and spares reading the file again.
+    if (isWorldLayer_) return ratio * step <= 1.02f;
+    // Sampled plainly on the screen layer, a level shows what the full picture shows only at
+    // exactly its size, each of its texels on a pixel of the window: the quad upright, on
+    // the pixel grid, and its edges on the level's texel grid (or the picture's own edges).
+    const float kSlack = 0.05f;  // of a pixel, across the quad
+    auto isWhole = [&](float v) { return std::fabs(v - std::round(v)) <= kSlack; };
+    auto onTexelGrid = [&](float uv, int size) {
+      const float c = uv * static_cast<float>(size);
+      return std::fabs(c) <= kSlack || std::fabs(c - static_cast<float>(size)) <= kSlack || isWhole(c / step);
+    };
+    const bool isUpright = (std::fabs(px[1].y - px[0].y) <= kSlack && std::fabs(px[3].x - px[0].x) <= kSlack) ||
+                           (std::fabs(px[1].x - px[0].x) <= kSlack && std::fabs(px[3].y - px[0].y) <= kSlack);
+    return isUpright && isWhole(px[0].x) && isWhole(px[0].y) && std::fabs(texelsU / step - screenU) <= kSlack &&
+           std::fabs(texelsV / step - screenV) <= kSlack && onTexelGrid(s.uvLowerLeft.x, t.width()) &&
+           onTexelGrid(s.uvUpperRight.x, t.width()) && onTexelGrid(s.uvLowerLeft.y, t.height()) &&
+           onTexelGrid(s.uvUpperRight.y, t.height());
+  };
+  while (need.level < coarsest && isSame(need.level + 1)) ++need.level;
   return need;
 }
 
-GlDevice::TextureInfo GlDevice::TextureFor(const SpriteDraw& s, Vec2 viewScale) {
+GlDevice::TextureInfo GlDevice::TextureFor(const SpriteDraw& s, const ViewRect& view) {
   const Texture* t = s.texture;
   if (!t || t->width() <= 0 || t->height() <= 0) return white_;
-  const TextureNeed need = NeedOf(s, viewScale);
+  const TextureNeed need = NeedOf(s, view);
   auto it = textures_.find(t->id());
   if (it != textures_.end()) {
     TextureInfo& info = it->second;
     if (info.level <= need.level && (info.hasMipmaps || !need.mipmaps)) return info;
     // Drawn larger than its upload, or much smaller for the first time: this very quad must
-    // show the finer texels, so they are uploaded now (the quads batched before it show the
-    // same picture, finer).
-    Upload(*t, info, std::min(info.level, need.level), info.hasMipmaps || need.mipmaps);
+    // show its texels, so they are uploaded now (the quads batched before it show the same
+    // picture, finer). A texture given mipmaps may take a coarser base: from mipmaps every
+    // base shows the same.
+    const bool addsMipmaps = !info.hasMipmaps && need.mipmaps;
+    Upload(*t, info, addsMipmaps ? need.level : std::min(info.level, need.level), info.hasMipmaps || need.mipmaps);
     return info;
   }
   TextureInfo info;
@@ -713,7 +729,7 @@ bool GlDevice::FillsWindowOpaquely(const SpriteDraw& q, const ViewRect& view) {
   float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
   float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
   if (x0 > e || y0 > e || x1 < width - e || y1 < height - e) return false;
-  return TextureFor(q, {width / w, height / h}).isOpaque;
+  return TextureFor(q, view).isOpaque;
 }
 
 bool GlDevice::DropHidden() {
@@ -723,6 +739,7 @@ bool GlDevice::DropHidden() {
     const Op& op = ops_[i];
     if (op.kind == Op::Kind::View) view = op.view;
     if (op.kind == Op::Kind::Post && post == ops_.size()) post = i;
+    isWorldLayer_ = post == ops_.size();
     if (op.kind == Op::Kind::Quad && FillsWindowOpaquely(op.quad, view)) cover = i;
   }
   if (cover == ops_.size()) return false;
@@ -766,13 +783,17 @@ void GlDevice::Replay() {
   glBindVertexArray(vao_);
   slotCount_ = 0;
   stencil_ = StencilState{};
+  isWorldLayer_ = true;
   for (const Op& op : ops_) {
     switch (op.kind) {
       case Op::Kind::View: SetViewNow(op.view); break;
       case Op::Kind::Quad:
         if (!op.isDropped) DrawQuadNow(op.quad);
         break;
-      case Op::Kind::Post: ApplyPostEffectNow(op.post); break;
+      case Op::Kind::Post:
+        ApplyPostEffectNow(op.post);
+        isWorldLayer_ = false;
+        break;
       case Op::Kind::ClearStencil: ClearStencilNow(); break;
     }
   }
@@ -790,7 +811,7 @@ void GlDevice::SetViewNow(const ViewRect& v) {
   FlushBatch();
   float w = v.right - v.left, h = v.top - v.bottom;
   float sx = w != 0.0f ? 2.0f / w : 0.0f, sy = h != 0.0f ? 2.0f / h : 0.0f;
-  viewScale_ = {sx * 0.5f * static_cast<float>(frameSize_.width), sy * 0.5f * static_cast<float>(frameSize_.height)};
+  view_ = v;
   for (int i = 0; i < kShadings; ++i) {
     glUseProgram(programs_[i]);
     glUniform4f(uViews_[i], sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
@@ -878,7 +899,7 @@ void GlDevice::PushQuad(const Vec2 pos[4], const Vec2 uv[4], const Color& color,
 void GlDevice::DrawQuadNow(const SpriteDraw& s) {
   UseStencil({s.effects.stencilComp, s.stencilRef, s.stencilWrite, s.colorWrite});
   const Shading shading = ShadingFor(s);
-  const TextureInfo tex = TextureFor(s, viewScale_);
+  const TextureInfo tex = TextureFor(s, view_);
   // Without blending an opaque quad writes what blending would give: its own colour.
   UseShading(shading, shading == kEffects || shading == kMasked || !tex.isOpaque || s.color.a < 1.0f);
   SlotFor(tex);

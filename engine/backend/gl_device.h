@@ -85,10 +85,10 @@ class GlDevice : public RenderDevice {
   bool Init(std::string* error);
   // Draws a few hidden pixels with each program in each way a frame draws them.
   void PrepareShading();
-  // The quad's texture, uploaded (again) when it has not the texels the quad needs, drawn
-  // with `viewScale` screen pixels per view unit.
-  TextureInfo TextureFor(const SpriteDraw& s, Vec2 viewScale);
-  TextureNeed NeedOf(const SpriteDraw& s, Vec2 viewScale) const;
+  // The quad's texture, drawn in `view`, uploaded (again) when it has not the texels the
+  // quad shows.
+  TextureInfo TextureFor(const SpriteDraw& s, const ViewRect& view);
+  TextureNeed NeedOf(const SpriteDraw& s, const ViewRect& view) const;
   // Gives the texture `level` of the picture (and the levels under it when `mipmaps`).
   void Upload(const Texture& t, TextureInfo& info, int level, bool mipmaps);
   // The batch's slot for a texture, flushing first when the slots are full.
@@ -135,7 +135,8 @@ class GlDevice : public RenderDevice {
   PixelSize stencilFboSize_;
   uint32_t windowTarget_ = 0;  // where this frame's window-bound drawing goes
   PixelSize frameSize_;
-  Vec2 viewScale_{1.0f, 1.0f};  // screen pixels per view unit, across and up
+  ViewRect view_;  // the one quads are drawn in now
+  bool isWorldLayer_ = true;  // quads are drawn (or looked at) before the frame's post pass
   bool inWorld_ = false;
   bool isDirectFrame_ = false;  // told for the coming frame
   bool directFrame_ = false;    // this frame draws its world straight onto the window

@@ -257,6 +257,33 @@ SpriteDraw ScreenQuad(float x0, float y0, float x1, float y1, Color c, const Tex
   return s;
 }
 
+// A frame of quads after a neutral post pass, drawn in `view`; what it shows.
+Image ShowScreenQuads(RenderDevice& device, std::vector<SpriteDraw> quads, const ViewRect& view,
+                      Color clear = Color::Black()) {
+  device.PrepareFrame(PostEffect{});
+  device.BeginFrame(clear);
+  device.ApplyPostEffect(PostEffect{});
+  device.SetView(view);
+  device.DrawSprites(quads);
+  device.EndFrame();
+  Image shot;
+  EXPECT_TRUE(device.ReadPixels(shot));
+  return shot;
+}
+
+// One-texel columns, red and blue by turns.
+Image Stripes(int side) {
+  Image img(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      p[0] = x % 2 == 0 ? 255 : 0;
+      p[2] = x % 2 == 0 ? 0 : 255;
+      p[3] = 255;
+    }
+  return img;
+}
+
 // Whatever an opaque quad filling the window paints over is left out of the frame; nothing
 // that still shows may be left out with it: quads drawn after the cover, quads under a
 // cover that is see-through anywhere or short of an edge, and a stencil written under the
@@ -337,30 +364,13 @@ TEST_F(GlSmoke, QuadsUnderAnOpaqueWindowFillingQuadAreLeftOut) {
 TEST_F(GlSmoke, PicturesDrawnMuchSmallerShowTheirMeanColour) {
   const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
   // One-texel columns: red, blue, red, blue...
-  Image stripes(64, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      uint8_t* p = stripes.Pixel(x, y);
-      p[0] = x % 2 == 0 ? 255 : 0;
-      p[2] = x % 2 == 0 ? 0 : 255;
-      p[3] = 255;
-    }
+  const Image stripes = Stripes(64);
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("dravolen-gl-stripes-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(WritePng(file, stripes));
   auto fromMemory = Texture::FromImage(stripes);
   auto fromFile = Texture::FromFile(stripes, file, false);
-  auto frame = [&](std::vector<SpriteDraw> quads) {
-    device->PrepareFrame(PostEffect{});
-    device->BeginFrame(Color::Black());
-    device->ApplyPostEffect(PostEffect{});
-    device->SetView({0, 0, w, h});
-    device->DrawSprites(quads);
-    device->EndFrame();
-    Image shot;
-    EXPECT_TRUE(device->ReadPixels(shot));
-    return shot;
-  };
+  auto frame = [&](std::vector<SpriteDraw> quads) { return ShowScreenQuads(*device, std::move(quads), {0, 0, w, h}); };
   // First at its own size: the columns show one by one.
   Image big = frame({ScreenQuad(0, 0, 64, 64, Color::White(), fromFile.get())});
   Rgb a = At(big, 10, 10), b = At(big, 11, 10);
@@ -576,19 +586,6 @@ TEST_F(GlSmoke, LighterProgramsPaintWhatBlendedDrawingPaints) {
 
 namespace {
 
-// One-texel columns, red and blue by turns.
-Image Stripes(int side) {
-  Image img(side, side);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      uint8_t* p = img.Pixel(x, y);
-      p[0] = x % 2 == 0 ? 255 : 0;
-      p[2] = x % 2 == 0 ? 0 : 255;
-      p[3] = 255;
-    }
-  return img;
-}
-
 // A window smaller than the screen the pictures are made for has them uploaded at the
 // level it shows; a picture then shown larger (drawn bigger, or the window grown) must show
 // its full detail on that very frame, also when its pixels must come from the file again.
@@ -601,17 +598,8 @@ TEST_F(GlSmoke, PicturesShownLargerShowTheirFullDetailAtOnce) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("dravolen-gl-detail-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(WritePng(file, Stripes(128)));
-  // A frame with the quads in pixels of the window; returns what it shows.
   auto frame = [&](std::vector<SpriteDraw> quads, ViewRect view) {
-    device->PrepareFrame(PostEffect{});
-    device->BeginFrame(Color::Black());
-    device->ApplyPostEffect(PostEffect{});
-    device->SetView(view);
-    device->DrawSprites(quads);
-    device->EndFrame();
-    Image shot;
-    EXPECT_TRUE(device->ReadPixels(shot));
-    return shot;
+    return ShowScreenQuads(*device, std::move(quads), view);
   };
   auto expectColumns = [&](const Image& shot, int x, int y) {
     EXPECT_RGB_NEAR(At(shot, x, y), 255, 0, 0);
@@ -691,6 +679,60 @@ TEST_F(GlSmoke, CoveragePaintsWhatItsRgbaFormPaints) {
       }
     EXPECT_LE(worst, 1);
     EXPECT_GT(lit, 0) << "the coverage shows";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// However small a level a picture is uploaded at, each quad must paint what the full
+// picture paints: at exactly half its size on the pixel grid, half a pixel off it (where a
+// level would blur it), shrunk enough for mipmaps, and as a cut-out starting at an odd texel.
+TEST_F(GlSmoke, PicturesAtASmallerLevelPaintWhatTheFullPicturePaints) {
+  const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  Image img(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      const unsigned v = static_cast<unsigned>(x * 73 + y * 151 + x * y * 7);
+      p[0] = static_cast<uint8_t>(v % 256), p[1] = static_cast<uint8_t>(v * 3 % 256), p[2] = static_cast<uint8_t>(v * 5 % 256);
+      p[3] = static_cast<uint8_t>(x < 8 ? 128 : 255);
+    }
+  struct Case {
+    const char* name;
+    float x, y, side;
+    Vec2 uvLowerLeft, uvUpperRight;
+  } cases[] = {
+      {"half its size on the pixel grid", 10, 10, 32, {0, 1}, {1, 0}},
+      {"half its size half a pixel off", 10.5f, 10.5f, 32, {0, 1}, {1, 0}},
+      {"a fifth of its size", 10.3f, 10, 12.8f, {0, 1}, {1, 0}},
+      {"a cut-out from an odd texel", 10, 10, 16, {17.0f / 64, 49.0f / 64}, {49.0f / 64, 17.0f / 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same pixels: one texture shown at full size first (so it holds the full picture),
+    // one first shown in the case.
+    auto full = Texture::FromImage(img), fresh = Texture::FromImage(img);
+    auto frame = [&](std::vector<SpriteDraw> quads) {
+      return ShowScreenQuads(*device, std::move(quads), {0, 0, w, h}, {0.1f, 0.2f, 0.3f, 1});
+    };
+    frame({ScreenQuad(0, 0, 64, 64, Color::White(), full.get())});
+    auto quad = [&](float x, const Texture* t) {
+      SpriteDraw q = ScreenQuad(x, c.y, x + c.side, c.y + c.side, Color::White(), t);
+      q.uvLowerLeft = c.uvLowerLeft;
+      q.uvUpperRight = c.uvUpperRight;
+      return q;
+    };
+    Image shot = frame({quad(c.x, full.get()), quad(c.x + 100, fresh.get())});
+    int worst = 0;
+    for (int y = 0; y < static_cast<int>(c.side) + 2; ++y)
+      for (int x = 0; x < static_cast<int>(c.side) + 2; ++x) {
+        Rgb a = At(shot, static_cast<int>(c.x) + x, static_cast<int>(c.y) + y);
+        Rgb b = At(shot, static_cast<int>(c.x) + 100 + x, static_cast<int>(c.y) + y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      }
+    EXPECT_LE(worst, 2);
   }
 }
 
