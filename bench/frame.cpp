@@ -31,7 +31,8 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
-// DRAVOLEN_TRACE_ALLOCS=1 prints where one steady frame of each case allocates.
+// DRAVOLEN_TRACE_ALLOCS=N prints where one steady frame of each case allocates, after N more
+// frames than the benchmark settles for (0 or no number: none more).
 bool g_tracing = false;
 void TraceAllocation() {
   if (!g_tracing) return;
@@ -71,7 +72,8 @@ class Idle : public Component {};
 
 void RunFrames(benchmark::State& state, testing::HeadlessWorld& h) {
   h.Step(30);  // settle: first frames start components, fill caches and buffers
-  if (std::getenv("DRAVOLEN_TRACE_ALLOCS") != nullptr) {
+  if (const char* trace = std::getenv("DRAVOLEN_TRACE_ALLOCS")) {
+    if (int more = std::atoi(trace); more > 0) h.Step(more);
     g_tracing = true;
     h.Step(1);
     g_tracing = false;

@@ -43,6 +43,13 @@ SceneObject& SceneObject::root() {
   return *o;
 }
 
+void SceneObject::TouchTree() {
+  static uint64_t lastVersion = 0;
+  const uint64_t v = ++lastVersion;
+  for (SceneObject* o = this; o; o = o->parent_) o->treeVersion_ = v;
+  Transform::NoteHierarchyChanged();
+}
+
 bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
   for (const SceneObject* o = this; o; o = o->parent_)
     if (o == &ancestor) return true;
@@ -63,9 +70,13 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->TouchTree();
   }
   parent_ = newParent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+    parent_->TouchTree();
+  }
   if (keepWorld) {
     t.SetPosition(worldPos);
     t.SetEulerAngles(worldRot);
@@ -93,6 +104,7 @@ void SceneObject::SetSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
+  parent_->TouchTree();
 }
 
 void SceneObject::SetAsLastSibling() {

@@ -53,6 +53,10 @@ class SceneObject final : public Object {
   void SetAsLastSibling();
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   bool IsChildOf(const SceneObject& ancestor) const;
+  // Changes whenever the tree below this object changes shape: a child added, removed or
+  // moved among its siblings, at any depth. Caches of a tree's order (the UI's layout)
+  // compare it with what they saw last; versions only grow.
+  uint64_t TreeVersion() const { return treeVersion_; }
 
   // Components in the order they were added; [0] is always the transform.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -140,6 +144,9 @@ class SceneObject final : public Object {
     for (SceneObject* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
 
+  // Marks the tree of this object and every object above it as changed in shape.
+  void TouchTree();
+
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -152,6 +159,7 @@ class SceneObject final : public Object {
   bool isRect_ = false;
   bool heldAside_ = false;  // a new scene's object while the old scene is torn down
   uint64_t creationIndex_ = 0;
+  uint64_t treeVersion_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

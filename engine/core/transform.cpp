@@ -96,11 +96,20 @@ const Affine3& Transform::LocalToWorld() const {
   return WorldMatrix(chainVersion);
 }
 
+void Transform::NoteHierarchyChanged() { ++g_transformVersion; }
+
 const Affine3& Transform::WorldMatrix(uint64_t& chainVersion) const {
   Transform* p = parent();
+  if (checkedAt_ == g_transformVersion + 1) {
+    chainVersion = checkedChainVersion_;
+    return p == nullptr ? localMatrix_ : worldMatrix_;
+  }
   if (p == nullptr) {
     chainVersion = version_;
-    return LocalMatrix();
+    const Affine3& local = LocalMatrix();
+    checkedAt_ = g_transformVersion + 1;
+    checkedChainVersion_ = chainVersion;
+    return local;
   }
   const Affine3& above = p->WorldMatrix(chainVersion);
   chainVersion = std::max(chainVersion, version_);
@@ -108,6 +117,8 @@ const Affine3& Transform::WorldMatrix(uint64_t& chainVersion) const {
     worldMatrix_ = above * LocalMatrix();
     worldMatrixStamp_ = chainVersion + 1;
   }
+  checkedAt_ = g_transformVersion + 1;
+  checkedChainVersion_ = chainVersion;
   return worldMatrix_;
 }
 

@@ -80,10 +80,12 @@ class Transform : public Component {
   const Affine3& LocalMatrix() const;
   // The world placement and, in `chainVersion`, the WorldVersion it stands for.
   const Affine3& WorldMatrix(uint64_t& chainVersion) const;
+  // First, so it shares the object's first cache line: the UI's layout reads it of every
+  // rect every frame and mostly nothing else.
+  uint64_t version_ = 0;
   Vec3 localPosition_;
   Vec3 localEuler_;
   Vec3 localScale_ = Vec3::One();
-  uint64_t version_ = 0;
   bool isListedAsWritten_ = false;
 
  protected:
@@ -98,6 +100,15 @@ class Transform : public Component {
   mutable Affine3 worldMatrix_;
   mutable uint64_t localMatrixStamp_ = 0;
   mutable uint64_t worldMatrixStamp_ = 0;
+  // The last version handed out (plus one) when the chain above was last checked, and the
+  // WorldVersion found then. While no transform anywhere has been written since, nothing
+  // up the chain can have changed, so a walk down a tree checks each level once instead of
+  // climbing to the root for every object.
+  mutable uint64_t checkedAt_ = 0;
+  mutable uint64_t checkedChainVersion_ = 0;
+  // Hands out a version without writing a transform: the hierarchy changed shape, which a
+  // kept check must not outlive.
+  static void NoteHierarchyChanged();
 };
 
 // The transform of a UI object: the layout fields of a rectangle inside its parent's

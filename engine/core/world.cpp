@@ -222,6 +222,7 @@ SceneObject* World::MakeObject(std::string name, SceneObject* parent, bool rect,
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
+    parent->TouchTree();
   }
   Index(*transform, false);
   return raw;
@@ -388,6 +389,7 @@ void World::DetachFromLiveParent(SceneObject& o) {
   if (o.parent_ && !o.parent_->tornDown_) {
     auto& sib = o.parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+    o.parent_->TouchTree();
     o.parent_ = nullptr;
   }
 }

@@ -180,6 +180,8 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   // The render system has just set the screen from the device: a resized window lays out
   // again here.
   ui.UpdateLayoutForDraw();
+  // Nothing below moves a rect: what the layout just placed holds for every graphic.
+  UiSystem::DrawingScope laidOut(ui);
   // Kept between frames so a frame need not allocate; a canvas drawing never starts another.
   static std::vector<SpriteDraw> batch;
   static UiMesh mesh;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 
@@ -18,7 +19,13 @@ Rect RectLayout::ParentRect(const RectTransform& rt) {
   return p ? GetRect(*p) : Rect{};
 }
 
-Rect RectLayout::GetRect(const RectTransform& rt) { return RectIn(ParentRect(rt), rt); }
+Rect RectLayout::GetRect(const RectTransform& rt) {
+  if (const UiSystem* ui = UiSystem::Drawing()) {
+    Rect laidOut;
+    if (ui->LaidOutRect(rt, laidOut)) return laidOut;
+  }
+  return RectIn(ParentRect(rt), rt);
+}
 
 Rect RectLayout::RectIn(const Rect& parent, const RectTransform& rt) {
   float w = parent.width * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x;

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -94,24 +95,111 @@ void UiSystem::Pull(SceneObject& root) {
   });
 }
 
-void UiSystem::Push(SceneObject& o, const Rect& rect) {
+UiSystem::RectInputs UiSystem::RectInputs::Of(const RectTransform& rt) {
+  return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta};
+}
+
+bool UiSystem::RectInputs::Matches(const RectTransform& rt) const {
+  const Vec2 now[5] = {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta};
+  static_assert(sizeof now == sizeof(RectInputs));
+  return std::memcmp(now, this, sizeof now) == 0;
+}
+
+void UiSystem::Flatten(SceneObject& o, int parent, std::vector<RectNode>& out) {
   for (SceneObject* ch : o.children()) {
-    Rect own;
-    if (RectTransform* rt = ch->rectTransform()) {
-      Vec2 ref = RectLayout::AnchorReferenceIn(rect, *rt);
-      Vec2 want = ref + rt->anchoredPosition;
-      Vec3 local = rt->localPosition();
-      if (local.xy() != want) rt->SetLocalPosition({want.x, want.y, local.z});
-      const uint32_t index = rt->Id().index;
-      if (index >= sync_.size()) sync_.resize(std::max<size_t>(index + 1, sync_.size() * 2));
-      sync_[index] = RectSync{rt->Id(), rt->Version(), ref, want};
-      own = RectLayout::RectIn(rect, *rt);
-    }
-    Push(*ch, own);
+    const int index = static_cast<int>(out.size());
+    RectNode& n = out.emplace_back();
+    n.rt = ch->rectTransform();
+    n.parent = parent;
+    Flatten(*ch, index, out);
   }
 }
 
-void UiSystem::UpdateLayout(Canvas& root) {
+UiSystem::RectTree& UiSystem::TreeOf(SceneObject& root) {
+  const ObjectId id = root.Id();
+  RectTree* tree = nullptr;
+  for (RectTree& t : trees_)
+    if (t.root == id) tree = &t;
+  if (tree == nullptr) {
+    // A canvas gone for good leaves its slot to the next.
+    for (RectTree& t : trees_)
+      if (Object::Resolve(t.root) == nullptr) tree = &t;
+    if (tree == nullptr) tree = &trees_.emplace_back();
+    tree->root = id;
+    tree->isBuilt = false;
+  }
+  if (!tree->isBuilt || tree->treeVersion != root.TreeVersion()) {
+    tree->nodes.clear();
+    Flatten(root, -1, tree->nodes);
+    tree->treeVersion = root.TreeVersion();
+    tree->build = ++treeBuilds_;
+    tree->isBuilt = true;
+    tree->hasRootRect = false;
+  }
+  return *tree;
+}
+
+void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
+  RectTree& tree = TreeOf(root);
+  const uint32_t treeIndex = static_cast<uint32_t>(&tree - trees_.data());
+  const bool rootChanged = !tree.hasRootRect || !(tree.rootRect == rootRect);
+  tree.rootRect = rootRect;
+  tree.hasRootRect = true;
+  tree.layout = layoutSerial_;
+  std::vector<RectNode>& nodes = tree.nodes;
+  const size_t count = nodes.size();
+  for (size_t i = 0; i < count; ++i) {
+    RectNode& n = nodes[i];
+    // The rects lie all over the heap and most are only looked at: ask for them early.
+    if (i + 8 < count)
+      if (const RectTransform* ahead = nodes[i + 8].rt) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(&ahead->anchorMin);
+        __builtin_prefetch(&ahead->sizeDelta);
+      }
+    RectTransform* rt = n.rt;
+    if (rt == nullptr) {
+      // Its rectangle is always empty, so what is under it measures from the same place.
+      n.changed = false;
+      n.isPlaced = true;
+      continue;
+    }
+    const RectNode* up = n.parent < 0 ? nullptr : &nodes[static_cast<size_t>(n.parent)];
+    const bool parentChanged = up ? up->changed : rootChanged;
+    if (n.isPlaced && !parentChanged && n.version == rt->Version() && n.inputs.Matches(*rt)) {
+      // Its local position is still the one this layout would write.
+      n.changed = false;
+      continue;
+    }
+    const Rect parentRect = up ? up->rect : rootRect;
+    Vec2 ref = RectLayout::AnchorReferenceIn(parentRect, *rt);
+    Vec2 want = ref + rt->anchoredPosition;
+    Vec3 local = rt->localPosition();
+    if (local.xy() != want) rt->SetLocalPosition({want.x, want.y, local.z});
+    const Rect own = RectLayout::RectIn(parentRect, *rt);
+    n.changed = !n.isPlaced || !(n.rect == own);
+    n.isPlaced = true;
+    n.rect = own;
+    n.inputs = RectInputs::Of(*rt);
+    n.version = rt->Version();
+    const uint32_t index = rt->Id().index;
+    if (index >= sync_.size()) sync_.resize(std::max<size_t>(index + 1, sync_.size() * 2));
+    sync_[index] = RectSync{rt->Id(), n.version, ref, want, n.inputs, own, treeIndex, tree.build};
+  }
+}
+
+bool UiSystem::LaidOutRect(const RectTransform& rt, Rect& out) const {
+  const uint32_t index = rt.Id().index;
+  if (index >= sync_.size()) return false;
+  const RectSync& s = sync_[index];
+  if (s.id != rt.Id() || s.tree >= trees_.size()) return false;
+  const RectTree& tree = trees_[s.tree];
+  if (tree.build != s.treeBuild || tree.layout != layoutSerial_ || !s.inputs.Matches(rt)) return false;
+  out = s.rect;
+  return true;
+}
+
+void UiSystem::LayOut(Canvas& root) {
   SceneObject& o = root.gameObject();
   if (!o.rectTransform() || !root.isRootCanvas()) return;
   DriveRootCanvas(root);
@@ -120,8 +208,14 @@ void UiSystem::UpdateLayout(Canvas& root) {
   Push(o, RectLayout::GetRect(*o.rectTransform()));
 }
 
+void UiSystem::UpdateLayout(Canvas& root) {
+  ++layoutSerial_;
+  LayOut(root);
+}
+
 void UiSystem::UpdateLayout() {
-  for (Canvas* c : RootCanvases(world_, roots_)) UpdateLayout(*c);
+  ++layoutSerial_;
+  for (Canvas* c : RootCanvases(world_, roots_)) LayOut(*c);
 }
 
 void UiSystem::UpdateLayoutForDraw() {

@@ -88,18 +88,72 @@ class UiSystem {
   // The layers in drawing order (rebuilt by each call).
   const std::vector<UiLayer>& BuildDrawList();
 
+  // While the canvases of this UI draw, the rectangles the last layout worked out stand in
+  // for RectLayout::GetRect's climb to the root: the drawing changes no rect. A rect whose
+  // own fields differ from what that layout read is not taken from here.
+  bool LaidOutRect(const RectTransform& rt, Rect& out) const;
+  static const UiSystem* Drawing() { return drawing_; }
+  class DrawingScope {
+   public:
+    explicit DrawingScope(const UiSystem& ui) : outer_(drawing_) { drawing_ = &ui; }
+    ~DrawingScope() { drawing_ = outer_; }
+    DrawingScope(const DrawingScope&) = delete;
+    DrawingScope& operator=(const DrawingScope&) = delete;
+
+   private:
+    const UiSystem* outer_;
+  };
+
  private:
+  // What a rect's place depends on besides its parent's rectangle, compared bit for bit
+  // (the same bits place a rect the same way).
+  struct RectInputs {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    static RectInputs Of(const RectTransform& rt);
+    bool Matches(const RectTransform& rt) const;
+  };
   struct RectSync {
     ObjectId id;
     uint64_t version = 0;   // the transform's version after our last write
     Vec2 anchorReference;   // what the local position was measured from then
     Vec2 localXY;           // the local position we wrote
+    RectInputs inputs;      // the fields it was placed from
+    Rect rect;              // the rectangle they gave
+    uint32_t tree = 0;      // the kept tree that placed it (index in trees_)
+    uint64_t treeBuild = 0; // that tree's list then: a list made anew places every rect again
+  };
+  // A root canvas's tree flattened in pre-order, kept while the tree keeps its shape. A
+  // layout goes down the list and recomputes only the rects whose fields, transform or
+  // parent's rectangle changed since the last one: the anchors, sizes and positions are
+  // plain fields written from everywhere, and comparing a copy of them is far cheaper than
+  // placing every rect again.
+  struct RectNode {
+    RectTransform* rt = nullptr;  // null: a plain transform, whose rectangle is empty
+    int parent = -1;              // index in the list; -1: the root canvas
+    bool isPlaced = false;        // placed since the list was made
+    bool changed = false;         // its rectangle changed in this layout
+    uint64_t version = 0;         // the transform's version after it was placed
+    RectInputs inputs;            // the fields it was placed from
+    Rect rect;                    // its rectangle as last placed
+  };
+  struct RectTree {
+    ObjectId root;
+    uint64_t treeVersion = 0;
+    uint64_t build = 0;           // which list `nodes` is (they are made anew on a change of shape)
+    uint64_t layout = 0;          // the layout that last went down it
+    bool isBuilt = false;
+    bool hasRootRect = false;
+    Rect rootRect;
+    std::vector<RectNode> nodes;
   };
   void DriveRootCanvas(Canvas& canvas);
+  void LayOut(Canvas& root);
   // Takes the moves made through local positions under `root` into anchored positions.
   void Pull(SceneObject& root);
-  // `rect`: o's rectangle (empty when o is no rect), which its children are placed in.
-  void Push(SceneObject& o, const Rect& rect);
+  // Places every rect under `root`, whose rectangle is `rect`.
+  void Push(SceneObject& root, const Rect& rect);
+  RectTree& TreeOf(SceneObject& root);
+  static void Flatten(SceneObject& o, int parent, std::vector<RectNode>& out);
   void Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace);
 
   World& world_;
@@ -109,6 +163,10 @@ class UiSystem {
   // By object-id index: indices are small and dense, and a flat list is read every frame
   // for every rect.
   std::vector<RectSync> sync_;
+  uint64_t layoutSerial_ = 0;
+  uint64_t treeBuilds_ = 0;
+  std::vector<RectTree> trees_;
+  static inline const UiSystem* drawing_ = nullptr;
   std::vector<UiLayer> layers_;
   std::vector<UiLayer> spareLayers_;
   std::vector<Canvas*> roots_;

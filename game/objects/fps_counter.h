@@ -21,9 +21,15 @@ class FPSCounter : public engine::Component, public engine::ui::IGuiDrawer {
 
   // The label for a smoothed frame time: "60 FPS"; empty while nothing has been measured.
   static std::string Text(float deltaTime);
+  // The same label written over `out`, which keeps its storage: the counter draws every
+  // frame, and a label built anew each time would cost the frame a heap allocation.
+  static void WriteText(float deltaTime, std::string& out);
   // Where the label goes and how it looks on a screen of this size.
   static engine::ui::Rect LabelRect(int screenWidth, int screenHeight);
   static engine::ui::GuiStyle Style(int screenHeight);
+
+ private:
+  std::string shown_;
 };
 
 }  // namespace game

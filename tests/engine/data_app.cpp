@@ -22,8 +22,10 @@ struct AppRun {
   std::string output;
 };
 
-AppRun RunApp(const std::string& args, const fs::path& outFile) {
-  std::string cmd = std::string("'") + DRAVOLEN_APP_PATH + "' " + args + " > '" + outFile.string() + "' 2>&1";
+// `environment`: assignments put before the command ("NAME=value ").
+AppRun RunApp(const std::string& args, const fs::path& outFile, const std::string& environment = {}) {
+  std::string cmd =
+      environment + "'" + DRAVOLEN_APP_PATH + "' " + args + " > '" + outFile.string() + "' 2>&1";
   int status = std::system(cmd.c_str());
   AppRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -115,3 +117,18 @@ TEST_F(AppScene, HostileScenesExitWithOneErrorLine) {
 }
 
 }  // namespace
+
+// The window and its GL open on another thread while the first scene is built. When the GL
+// cannot be loaded there, the run must still end before its first frame, with the one
+// message that says what is missing and how to run without a window.
+TEST_F(AppScene, AWindowWhoseGlCannotLoadEndsWithOneClearMessage) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  std::string args = Args();
+  args.erase(args.find("--headless "), 11);
+  AppRun r = RunApp(args, dir_ / "out.txt", "SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 ");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  const size_t at = r.output.find("dravolen: cannot load OpenGL ES: ");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("(use --headless to run without a window)\n", at), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("dravolen: ", at + 1), std::string::npos) << "one message: " << r.output;
+}

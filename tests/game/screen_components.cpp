@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -349,8 +350,18 @@ TEST_F(ScreenComponentsTest, TheFrameRateTextIsTheWholeRate) {
     std::string text;
   };
   for (const Case& c : {Case{1.0f / 60, "60 FPS"}, Case{0.04f, "25 FPS"}, Case{0.0625f, "16 FPS"}, Case{1.0f / 59.6f, "60 FPS"},
-                        Case{1.0f / 1000, "1000 FPS"}, Case{0, ""}})
+                        Case{1.0f / 1000, "1000 FPS"}, Case{0, ""}, Case{2.0f, "1 FPS"}, Case{-1.0f, ""},
+                        Case{0x1p-60f, "1152921504606846976 FPS"}})
     EXPECT_EQ(game::FPSCounter::Text(c.deltaTime), c.text) << c.deltaTime;
+}
+
+TEST_F(ScreenComponentsTest, TheFrameRateTextWrittenOverAnEarlierOneKeepsNothingOfIt) {
+  std::string shown = "an earlier, longer label";
+  for (auto [dt, text] : {std::pair{1.0f / 1000, "1000 FPS"}, std::pair{1.0f / 60, "60 FPS"}, std::pair{0.0f, ""},
+                          std::pair{0.04f, "25 FPS"}}) {
+    game::FPSCounter::WriteText(dt, shown);
+    EXPECT_EQ(shown, text) << dt;
+  }
 }
 
 TEST_F(ScreenComponentsTest, TheCounterSmoothsFrameTimesAndDrawsNothingUntilOneIsMeasured) {
