@@ -61,12 +61,6 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     return Fail(2, "--screenshot needs a window to draw in; it cannot be used with --headless");
 
   Prefs::InstallQuitSignalHandlers();
-  std::filesystem::path dataDir = o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
-  if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
-  // The local cloud store lives beside the preferences.
-  cloud::Settings cloudSettings;
-  cloudSettings.dataDir = dataDir;
-  cloud::Services::Configure(std::move(cloudSettings));
   if (o.seed) Random::Seed(*o.seed);
   if (!o.assetsDir.empty()) Assets::SetRoot(o.assetsDir);
   std::string projectError;
@@ -88,6 +82,14 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     pendingWindow = std::make_unique<PendingWindowBackend>(std::move(wo));
     Audio::UseOpenAL();
   }
+  // Opened once the window has started opening: a store on a slow disk then keeps nothing
+  // waiting that the first frame needs.
+  std::filesystem::path dataDir = o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
+  if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
+  // The local cloud store lives beside the preferences.
+  cloud::Settings cloudSettings;
+  cloudSettings.dataDir = dataDir;
+  cloud::Services::Configure(std::move(cloudSettings));
   struct AudioShutdown {
     ~AudioShutdown() { Audio::Shutdown(); }
   } audioShutdown;

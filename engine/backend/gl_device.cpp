@@ -440,7 +440,7 @@ void GlDevice::FreeReleasedTextures() {
   }
 }
 
-GlDevice::TextureNeed GlDevice::NeedOf(const SpriteDraw& s, const ViewRect& view) const {
+GlDevice::TextureNeed GlDevice::NeedOf(const SpriteDraw& s, const ViewRect& view, bool hasMipmaps) const {
   const Texture& t = *s.texture;
   // The quad's corners in window pixels.
   const float viewW = view.right - view.left, viewH = view.top - view.bottom;
@@ -472,7 +472,7 @@ GlDevice::TextureNeed GlDevice::NeedOf(const SpriteDraw& s, const ViewRect& view
     const float step = static_cast<float>(1 << level);
     // From mipmaps the filter never samples a level finer than the quad's size along its
     // larger side, and the levels are the same pictures whichever is the texture's base.
-    if (need.mipmaps) return ratio * step <= 1.0f + 1e-3f;
+    if (need.mipmaps || hasMipmaps) return ratio * step <= 1.0f + 1e-3f;
     // The world moves under the camera by fractions of a pixel from frame to frame, so no
     // texel of it keeps to a pixel: a level 2 % short of the quad's size looks the same
     // there, and spares reading the file again.
@@ -500,8 +500,8 @@ GlDevice::TextureNeed GlDevice::NeedOf(const SpriteDraw& s, const ViewRect& view
 GlDevice::TextureInfo GlDevice::TextureFor(const SpriteDraw& s, const ViewRect& view) {
   const Texture* t = s.texture;
   if (!t || t->width() <= 0 || t->height() <= 0) return white_;
-  const TextureNeed need = NeedOf(s, view);
   auto it = textures_.find(t->id());
+  const TextureNeed need = NeedOf(s, view, it != textures_.end() && it->second.hasMipmaps);
   if (it != textures_.end()) {
     TextureInfo& info = it->second;
     if (info.level <= need.level && (info.hasMipmaps || !need.mipmaps)) return info;

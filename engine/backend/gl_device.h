@@ -88,7 +88,8 @@ class GlDevice : public RenderDevice {
   // The quad's texture, drawn in `view`, uploaded (again) when it has not the texels the
   // quad shows.
   TextureInfo TextureFor(const SpriteDraw& s, const ViewRect& view);
-  TextureNeed NeedOf(const SpriteDraw& s, const ViewRect& view) const;
+  // What a quad drawn in `view` asks of its texture (`hasMipmaps`: the texture has them).
+  TextureNeed NeedOf(const SpriteDraw& s, const ViewRect& view, bool hasMipmaps) const;
   // Gives the texture `level` of the picture (and the levels under it when `mipmaps`).
   void Upload(const Texture& t, TextureInfo& info, int level, bool mipmaps);
   // The batch's slot for a texture, flushing first when the slots are full.
