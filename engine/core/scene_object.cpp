@@ -14,12 +14,6 @@ SceneObject::SceneObject(World& world, std::string name, bool isTemplate)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::IsActiveInTree() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
-}
-
 bool SceneObject::IsLive() const { return !tornDown_ && !isTemplate_ && IsActiveInTree(); }
 
 void SceneObject::SetActive(bool on) {
@@ -28,8 +22,6 @@ void SceneObject::SetActive(bool on) {
   activeSelf_ = on;
   world_->OnActiveChanged(*this, was);
 }
-
-Transform& SceneObject::transform() const { return static_cast<Transform&>(*components_.front()); }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
   for (SceneObject* c : children_)

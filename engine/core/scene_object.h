@@ -28,13 +28,18 @@ class SceneObject final : public Object {
   void SetLayer(int l) { layer_ = l; }
 
   bool IsActiveSelf() const { return activeSelf_; }
-  // On, and every parent on too.
-  bool IsActiveInTree() const;
+  // On, and every parent on too. Inline, like the accessors below: the UI, the renderers and
+  // physics ask it of every object they visit, every frame.
+  bool IsActiveInTree() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (!o->activeSelf_) return false;
+    return true;
+  }
   // Not torn down, effectively on, and part of the scene (not a template).
   bool IsLive() const;
   void SetActive(bool on);
 
-  Transform& transform() const;
+  Transform& transform() const { return static_cast<Transform&>(*components_.front()); }
   // Null for a plain transform. Inline: the UI asks it of every object several times a frame.
   RectTransform* rectTransform() const {
     return isRect_ ? static_cast<RectTransform*>(components_.front().get()) : nullptr;
