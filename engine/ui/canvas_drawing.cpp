@@ -83,6 +83,12 @@ class Drawer {
   ~Drawer() { Flush(); }
 
   void Add(const SpriteDraw& d) { batch_.push_back(d); }
+  // A plain quad at the end of the batch. Copied from a made one: a new one would be
+  // zero-filled first and then given its defaults.
+  SpriteDraw& Emplace() {
+    static const SpriteDraw kPlain;
+    return batch_.emplace_back(kPlain);
+  }
   void Flush() {
     if (!batch_.empty()) device_.DrawSprites(batch_);
     batch_.clear();
@@ -187,6 +193,7 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   static UiMesh mesh;
   static std::vector<size_t> openMasks;
   openMasks.clear();
+  SpriteDraw clipped;
   Drawer out(device, batch);
   for (const UiLayer& layer : ui.BuildDrawList()) {
     for (size_t index = 0; index < layer.items.size(); ++index) {
@@ -224,19 +231,19 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
       Color tint = Multiply(g->rendererColor(), material.color);
       tint.a *= item.groupAlpha;
       for (const UiQuad& q : mesh.quads) {
-        SpriteDraw d;
+        const Color color = Multiply(q.color, tint);
+        if (color.a <= 0.0f) continue;
+        // Most quads go straight into the batch: made there, not made and then copied.
+        if (item.isClipped) clipped = SpriteDraw{};
+        SpriteDraw& d = item.isClipped ? clipped : out.Emplace();
         place(q, d);
-        d.color = Multiply(q.color, tint);
+        d.color = color;
         d.effects = material.properties();
         if (out.depth() > 0) {
           d.effects.stencilComp = static_cast<int>(Mask::ComparisonFor(material.stencilComp));
           d.stencilRef = out.depth();
         }
-        if (d.color.a <= 0.0f) continue;
-        if (!item.isClipped) {
-          out.Add(d);
-          continue;
-        }
+        if (!item.isClipped) continue;
         if (!BoundsOf(d.corners).Overlaps(item.clip)) continue;
         bool sAlongX = false;
         if (IsScreenAligned(d.corners, sAlongX)) {

@@ -225,9 +225,26 @@ void UiSystem::UpdateLayoutForDraw() {
 
 void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace) {
   if (!o.IsActiveSelf()) return;
-  if (Canvas* c = o.GetComponent<Canvas>(); c && !isLayerRoot) {
+  // One look through the components finds everything asked of them below; most objects
+  // have none of these, and each further look would go over every component again.
+  Canvas* canvas = nullptr;
+  GraphicRaycaster* raycaster = nullptr;
+  RectMask2D* rectMask = nullptr;
+  Mask* stencilMask = nullptr;
+  bool hasGroup = false, hasGraphic = false;
+  for (const auto& owned : o.components()) {
+    Component* c = owned.get();
+    if (c->IsTornDown()) continue;
+    if (!canvas) canvas = ComponentAs<Canvas>(c);
+    if (!raycaster && c->enabled()) raycaster = ComponentAs<GraphicRaycaster>(c);
+    if (!rectMask && c->enabled()) rectMask = ComponentAs<RectMask2D>(c);
+    if (!stencilMask && c->enabled()) stencilMask = ComponentAs<Mask>(c);
+    hasGroup = hasGroup || ComponentAs<CanvasGroup>(c) != nullptr;
+    hasGraphic = hasGraphic || ComponentAs<Graphic>(c) != nullptr;
+  }
+  if (Canvas* c = canvas; c && !isLayerRoot) {
     if (!c->enabled()) return;
-    state.hasRaycaster = EnabledComponent<GraphicRaycaster>(o) != nullptr;
+    state.hasRaycaster = raycaster != nullptr;
     if (c->overrideSorting) {
       state.maskSpan = -1;  // stencil masks stay in their own layer
       UiLayer l;
@@ -240,17 +257,18 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
       return;
     }
   }
-  o.ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
-    if (!g.enabled()) return;
-    if (g.ignoreParentGroups) {
-      state.groupAlpha = g.alpha;
-      state.blocksRaycasts = g.blocksRaycasts;
-    } else {
-      state.groupAlpha *= g.alpha;
-      state.blocksRaycasts = state.blocksRaycasts && g.blocksRaycasts;
-    }
-  });
-  if (RectMask2D* m = EnabledComponent<RectMask2D>(o); m && o.rectTransform()) {
+  if (hasGroup)
+    o.ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+      if (!g.enabled()) return;
+      if (g.ignoreParentGroups) {
+        state.groupAlpha = g.alpha;
+        state.blocksRaycasts = g.blocksRaycasts;
+      } else {
+        state.groupAlpha *= g.alpha;
+        state.blocksRaycasts = state.blocksRaycasts && g.blocksRaycasts;
+      }
+    });
+  if (rectMask && o.rectTransform()) {
     Vec3 c[4];
     RectLayout::GetWorldCorners(*o.rectTransform(), c);
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -264,10 +282,10 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
     state.clip = state.isClipped ? state.clip.Intersect(r) : r;
     state.isClipped = true;
   }
-  Mask* mask = o.rectTransform() ? EnabledComponent<Mask>(o) : nullptr;
+  Mask* mask = o.rectTransform() ? stencilMask : nullptr;
   Graphic* maskGraphic = mask ? mask->graphic() : nullptr;
   int openedMask = -1;
-  if (o.rectTransform())
+  if (hasGraphic && o.rectTransform())
     o.ForEachComponent<Graphic>([&](Graphic& graphic) {
       Graphic* g = &graphic;
       if (g->enabled()) {

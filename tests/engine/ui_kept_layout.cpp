@@ -165,6 +165,7 @@ TEST_F(KeptLayoutTest, EveryChangeThatMovesARectShowsInTheNextFrame) {
       {"a row destroyed and another made in its place",
        [](KeptLayoutTest& t, Scene& s) {
          t.world.Destroy(s.rows[1]);
+         s.rows.erase(s.rows.begin() + 1);
          t.Frame();
          t.MakeBox("Row 1 again", s.list, {0, 0}, {0, 0})->gameObject().SetAsFirstSibling();
        }},
