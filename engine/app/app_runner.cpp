@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/backend/app_backend.h"
+#include "engine/backend/gl_window.h"
 #include "engine/cloud/services.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -65,6 +66,9 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   if (!o.assetsDir.empty()) Assets::SetRoot(o.assetsDir);
   std::string projectError;
   if (!Project::Load(&projectError)) return Fail(1, projectError);
+  std::string scene = !o.scene.empty() ? o.scene : Project::Current().firstScene();
+  if (scene.empty()) scene = setup.firstScene;
+  if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
 
   std::unique_ptr<AppBackend> backend;
   // The window opens on another thread while this one reads and builds the first scene; until
@@ -79,6 +83,14 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     wo.width = o.windowWidth;
     wo.height = o.windowHeight;
     wo.fullscreen = o.fullscreen;
+    // SDL's video system starts while this is the only thread (see GlWindow::StartVideo).
+    // The window will draw every picture of the scene: they are decoded on other threads
+    // while this one reads and builds the scene, at the size the window draws them. Those
+    // threads start before the window's own, which loads the GL driver: a thread started
+    // while a library is being loaded waits until the load is done.
+    if (GlWindow::StartVideo(nullptr))
+      ImagePrefetch::Start(ImagePrefetch::SceneImages(Assets::Root(), scene),
+                           o.fullscreen ? 0 : Texture::ScreenLevel(o.windowWidth, o.windowHeight));
     pendingWindow = std::make_unique<PendingWindowBackend>(std::move(wo));
     Audio::UseOpenAL();
   }
@@ -102,14 +114,6 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
       backend->DescribeDisplay();
     }
     if (setup.prepareWorld) setup.prepareWorld(world);
-    std::string scene = !o.scene.empty() ? o.scene : Project::Current().firstScene();
-    if (scene.empty()) scene = setup.firstScene;
-    if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
-    // A window will draw every picture of the scene: decode them on other threads while
-    // this one reads and builds the scene, at the size the window draws them.
-    if (!o.headless)
-      ImagePrefetch::Start(ImagePrefetch::SceneImages(Assets::Root(), scene),
-                           o.fullscreen ? 0 : Texture::ScreenLevel(o.windowWidth, o.windowHeight));
     // Nothing headless ever reads a picture's pixels; a file's are read again if asked for.
     Texture::SetPixelsOnDemand(o.headless);
     bool isLoaded = world.LoadSceneNow(scene);
