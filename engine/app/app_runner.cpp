@@ -113,6 +113,8 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   // known, and the frame would be laid out for another.
   std::unique_ptr<FirstFrameRecorder> firstFrame;
   std::string windowError;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point windowTakenAt;
   {
     World world;
     if (backend) {
@@ -129,6 +131,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     if (pendingWindow && isLoaded && !o.fullscreen) {
       auto take = [&]() -> RenderDevice* {
         backend = pendingWindow->Take(&windowError);
+        windowTakenAt = Clock::now();
         pendingWindow.reset();
         return backend ? &backend->device() : nullptr;
       };
@@ -146,7 +149,6 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
 
     bool isShotWritten = false;
     const bool fixedSteps = o.headless || !o.screenshotPath.empty();
-    using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     Clock::time_point nextDue = last;
     for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
@@ -169,6 +171,9 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
         RenderSystem::Of(world).SetDevice(&backend->device());
         backend->DescribeDisplay();
         firstFrame.reset();
+        // The wait for the window is no part of the next frame's time: counted in, the
+        // game would jump ahead by it at once.
+        last = windowTakenAt;
       }
 
       if (!o.screenshotPath.empty() && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
