@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/register.h"
 

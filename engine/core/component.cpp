@@ -23,7 +23,6 @@ void Component::Update() { TypeSlots::MarkIdle(TypeSlot(), kUpdatePhase); }
 void Component::PhysicsUpdate() { TypeSlots::MarkIdle(TypeSlot(), kPhysicsUpdatePhase); }
 void Component::LateUpdate() { TypeSlots::MarkIdle(TypeSlot(), kLateUpdatePhase); }
 
-Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
 
 void Component::SetEnabled(bool on) {
@@ -38,10 +37,6 @@ bool Component::IsGoingAway() const {
   for (const SceneObject* o = object_; o != nullptr; o = o->parent())
     if (o->IsDestroyRequested() || o->IsTornDown()) return true;
   return false;
-}
-
-bool Component::IsActiveAndEnabled() const {
-  return object_ && enabled_ && !tornDown_ && !object_->IsTemplate() && object_->IsActiveInTree();
 }
 
 const std::string& Component::name() const { return object_->name(); }

@@ -29,13 +29,16 @@ class Component : public Object {
   ~Component() override;
 
   SceneObject& gameObject() const { return *object_; }
-  Transform& transform() const;
+  // Inline, defined in scene_object.h (which every caller of it includes): renderers,
+  // physics and the frame loop ask it of every component they visit, every frame.
+  inline Transform& transform() const;
   World& world() const;
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
-  // Enabled, on an object that is effectively on, and not yet torn down.
-  bool IsActiveAndEnabled() const;
+  // Enabled, on an object that is effectively on, and not yet torn down. Inline like
+  // transform(), and defined beside it.
+  inline bool IsActiveAndEnabled() const;
 
   const std::string& name() const;
   const std::string& tag() const;

@@ -178,6 +178,11 @@ class SceneObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const { return object_->transform(); }
+inline bool Component::IsActiveAndEnabled() const {
+  return object_ && enabled_ && !tornDown_ && !object_->IsTemplate() && object_->IsActiveInTree();
+}
+
 template <typename T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();

@@ -8,6 +8,7 @@
 
 #include <box2d/b2_distance.h>
 
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/box2d_glue.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/scene_object.h"
 #include "engine/data/register.h"
 #include "engine/ui/toggle.h"
 

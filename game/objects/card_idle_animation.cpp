@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/register.h"
 

@@ -1,5 +1,6 @@
 #include "game/objects/domain_gate_animation.h"
 
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/register.h"
 #include "engine/tween/tween.h"
