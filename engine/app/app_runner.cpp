@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/backend/app_backend.h"
+#include "engine/backend/first_frame_recorder.h"
 #include "engine/backend/gl_window.h"
 #include "engine/cloud/services.h"
 #include "engine/core/random.h"
@@ -107,6 +108,11 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   } audioShutdown;
 
   int code = 0;
+  // The first frame runs while the window may still be opening (see FirstFrameRecorder).
+  // Fullscreen runs take the window first: until it is open, the size of its screen is not
+  // known, and the frame would be laid out for another.
+  std::unique_ptr<FirstFrameRecorder> firstFrame;
+  std::string windowError;
   {
     World world;
     if (backend) {
@@ -120,11 +126,18 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     ImagePrefetch::Clear();
     // While the window may still be opening: the first frame then makes each glyph page once.
     if (pendingWindow && isLoaded) ui::RasterizeShownGlyphs(world);
-    if (pendingWindow) {
-      std::string error;
-      backend = pendingWindow->Take(&error);
+    if (pendingWindow && isLoaded && !o.fullscreen) {
+      auto take = [&]() -> RenderDevice* {
+        backend = pendingWindow->Take(&windowError);
+        pendingWindow.reset();
+        return backend ? &backend->device() : nullptr;
+      };
+      firstFrame = std::make_unique<FirstFrameRecorder>(PixelSize{o.windowWidth, o.windowHeight}, take);
+      RenderSystem::Of(world).SetDevice(firstFrame.get());
+    } else if (pendingWindow) {
+      backend = pendingWindow->Take(&windowError);
       pendingWindow.reset();
-      if (!backend) return Fail(1, error + " (use --headless to run without a window)");
+      if (!backend) return Fail(1, windowError + " (use --headless to run without a window)");
       RenderSystem::Of(world).SetDevice(&backend->device());
       backend->DescribeDisplay();
     }
@@ -137,9 +150,10 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     Clock::time_point last = Clock::now();
     Clock::time_point nextDue = last;
     for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-      backend->PollEvents();
-      if (backend->IsCloseRequested() || Prefs::QuitRequested()) break;
-      backend->DescribeDisplay();
+      // No window yet in the first frame: it is taken at the end of that frame's drawing.
+      if (backend) backend->PollEvents();
+      if ((backend && backend->IsCloseRequested()) || Prefs::QuitRequested()) break;
+      if (backend) backend->DescribeDisplay();
 
       Clock::time_point now = Clock::now();
       double real = std::chrono::duration<double>(now - last).count();
@@ -147,6 +161,15 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
       double dt = fixedSteps ? kFixedFrame : std::min(real, kMaxFrame);
       if (frame == 0 && !fixedSteps) dt = kFixedFrame;
       world.RunFrame(dt, fixedSteps ? dt : real);
+      if (firstFrame) {
+        firstFrame->Take();  // when the frame drew nothing
+        // A window that failed after the frame's game code ran ends the run as it would
+        // have before it, with the same message.
+        if (!backend) return Fail(1, windowError + " (use --headless to run without a window)");
+        RenderSystem::Of(world).SetDevice(&backend->device());
+        backend->DescribeDisplay();
+        firstFrame.reset();
+      }
 
       if (!o.screenshotPath.empty() && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
         Image shot;

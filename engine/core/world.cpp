@@ -136,6 +136,37 @@ Component* World::FindFirstComponent(SlotTest test) const {
   return best;
 }
 
+const World::MemberList& World::Members(SlotTest test) const {
+  for (const auto& m : memberLists_)
+    if (m->test == test) return *m;
+  auto m = std::make_unique<MemberList>();
+  m->test = test;
+  MatchLists(test);
+  for (ComponentList* l : matchScratch_)
+    for (const ListEntry& e : l->items)
+      if (e.c && e.c->enableNotified_ && !e.c->tornDown_) m->items.push_back(e.c);
+  std::sort(m->items.begin(), m->items.end(), SceneBefore);
+  memberLists_.push_back(std::move(m));
+  return *memberLists_.back();
+}
+
+void World::NoteMember(Component& c, bool on) {
+  if (memberLists_.empty()) return;
+  const uint32_t slot = c.TypeSlot();
+  for (const auto& m : memberLists_) {
+    if (!m->test(slot, &c)) continue;
+    auto& items = m->items;
+    auto it = std::lower_bound(items.begin(), items.end(), &c, SceneBefore);
+    const bool present = it != items.end() && *it == &c;
+    if (on == present) continue;
+    if (on)
+      items.insert(it, &c);
+    else
+      items.erase(it);
+    ++m->version;
+  }
+}
+
 void World::MergeNewRunners() {
   if (newRunners_.empty()) return;
   mergeScratch_.clear();
@@ -255,6 +286,7 @@ void World::EnableIfDue(Component& c) {
   if (!c.woken_ || !c.enabled_ || c.enableNotified_ || c.tornDown_) return;
   if (c.gameObject().IsTemplate() || !c.gameObject().IsActiveInTree()) return;
   c.enableNotified_ = true;
+  NoteMember(c, true);
   CallGuarded(&c, "OnEnable", [&] { c.OnEnable(); });
   QueueStart(c);
 }
@@ -263,6 +295,7 @@ void World::DisableIfNotified(Component& c) {
   if (!c.enableNotified_) return;
   c.enableNotified_ = false;
   CallGuarded(&c, "OnDisable", [&] { c.OnDisable(); });
+  if (!c.enableNotified_) NoteMember(c, false);  // unless its OnDisable switched it back on
 }
 
 void World::QueueStart(Component& c) {

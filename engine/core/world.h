@@ -106,6 +106,26 @@ class World {
       if (T* t = ComponentAs<T>(c); pred(*t)) return t;
     return nullptr;
   }
+  // The components of a type (derived types included) that are switched on: their OnEnable
+  // has run and their OnDisable has not. Kept in find order by the lifecycle itself, so a
+  // system that draws or sums them each frame neither searches the world nor sorts. A type's
+  // list is made when first asked for. `visit` must not switch components on or off.
+  template <typename T, typename F>
+  void ForEachMember(F&& visit) const {
+    for (Component* c : Members(&SlotIsA<T, Component>).items) visit(*static_cast<T*>(c));
+  }
+  // The first member `pred` accepts.
+  template <typename T, typename F>
+  T* FirstMemberWhere(F&& pred) const {
+    for (Component* c : Members(&SlotIsA<T, Component>).items)
+      if (T* t = static_cast<T*>(c); pred(*t)) return t;
+    return nullptr;
+  }
+  // Changes whenever a T joins or leaves the members (versions only grow).
+  template <typename T>
+  uint64_t MembersVersion() const {
+    return Members(&SlotIsA<T, Component>).version;
+  }
   SceneObject* FindObject(std::string_view name) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
@@ -219,6 +239,14 @@ class World {
   Component* FindFirstComponent(SlotTest test) const;
   // The matching components, in scene order; the list is reused by the next call.
   const std::vector<Component*>& CollectComponents(SlotTest test, bool includeInactive) const;
+  struct MemberList {
+    SlotTest test = nullptr;
+    std::vector<Component*> items;  // in find order
+    uint64_t version = 0;
+  };
+  const MemberList& Members(SlotTest test) const;
+  // A component switched on (before its OnEnable) or off (after its OnDisable).
+  void NoteMember(Component& c, bool on);
   void MergeNewRunners();
   void RunEach(int list, uint8_t phaseBit, const char* callback, void (*call)(Component&));
   void DoLoad(const std::string& name, bool& ok);
@@ -271,6 +299,7 @@ class World {
   };
   mutable std::vector<SlotMatches> slotMatches_;
   mutable std::vector<Component*> foundScratch_;
+  mutable std::vector<std::unique_ptr<MemberList>> memberLists_;
   // Components called in Update, PhysicsUpdate and LateUpdate, each in scene order; a type
   // found to do nothing in one of them leaves that list. New ones wait (by id) until the
   // next phase loop begins, so a loop never sees its list shift under it.

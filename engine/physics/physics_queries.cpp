@@ -133,14 +133,14 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, 
 
 bool PhysicsWorld::ColliderContains(Collider2D& c, Vec2 point) {
   if (!IsFinite(point)) return false;
-  Sync();
+  SyncAlone(c);
   for (b2Fixture* f : c.fixtures_)
     if (f->TestPoint(ToB2(point))) return true;
   return false;
 }
 
 Bounds2D PhysicsWorld::ColliderBounds(Collider2D& c) {
-  Sync();
+  SyncAlone(c);
   bool any = false;
   Vec2 lo, hi;
   auto grow = [&](Vec2 p) {

@@ -293,6 +293,12 @@ void PhysicsWorld::ApplyMass(Body2D& b) {
 
 void PhysicsWorld::SyncCollider(Collider2D& c) { SyncCollider(c, c.IsActiveAndEnabled()); }
 
+void PhysicsWorld::SyncAlone(Collider2D& c) {
+  if (c.physics_ == this)
+    if (Body2D* body = AttachedBody(c)) SyncBodyState(*body);
+  SyncCollider(c);
+}
+
 void PhysicsWorld::SyncCollider(Collider2D& c, bool active) {
   if (c.physics_ != this) return;
   if (!active) {
@@ -317,21 +323,28 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool active) {
     frame = &body->transform();
   } else {
     const Transform& t = c.transform();
-    Vec3 p = t.position();
-    float deg = t.rotationZ();
-    bool poseOk = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(deg);
+    // The pose is read only when it may have changed: a world rotation costs a matrix
+    // product per level and an arc tangent, and most static colliders never move.
+    const uint64_t poseVersion = t.WorldVersion();
+    Vec3 p;
+    float deg = 0.0f;
+    auto readPose = [&] {
+      p = t.position();
+      deg = t.rotationZ();
+      return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(deg);
+    };
     if (c.ownStatic_ == nullptr) {
       b2BodyDef def;
       def.type = b2_staticBody;
-      if (poseOk) {
+      if (readPose()) {
         def.position.Set(p.x, p.y);
         def.angle = deg * kDeg2Rad;
       }
       c.ownStatic_ = world_.CreateBody(&def);
-      c.poseVersion_ = t.WorldVersion();
-    } else if (t.WorldVersion() != c.poseVersion_) {
-      c.poseVersion_ = t.WorldVersion();
-      if (poseOk) {
+      c.poseVersion_ = poseVersion;
+    } else if (poseVersion != c.poseVersion_) {
+      c.poseVersion_ = poseVersion;
+      if (readPose()) {
         // Static things do not wake what they move onto or away from; do it for them.
         WakeTouching(c.ownStatic_);
         c.ownStatic_->SetTransform(b2Vec2(p.x, p.y), deg * kDeg2Rad);

@@ -52,6 +52,10 @@ class PhysicsWorld {
   // (what its centre of mass and turning depend on).
   void SyncBody(Body2D& body, bool withColliders = true);
   void SyncCollider(Collider2D& collider);
+  // Brings one collider and the body it hangs on up to date, for questions about that
+  // collider alone (game code asks them of a few colliders every frame; a whole sync each
+  // time showed in the frame's profile).
+  void SyncAlone(Collider2D& collider);
   // The nearest Body2D on the collider's object or above it.
   Body2D* AttachedBody(Collider2D& collider);
   // One physics step: sync, Box2D, poses back to transforms, notifications.

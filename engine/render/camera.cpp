@@ -11,7 +11,9 @@ namespace engine {
 Camera* Camera::main() {
   World* w = World::Current();
   if (!w) return nullptr;
-  return w->FindFirstWhere<Camera>([](const Camera& c) { return c.IsActiveAndEnabled(); });
+  // The switched-on cameras are kept in find order; the first that is still on (one going
+  // off is a member until its OnDisable has run) is the main one.
+  return w->FirstMemberWhere<Camera>([](const Camera& c) { return c.IsActiveAndEnabled(); });
 }
 
 int Camera::pixelWidth() const { return RenderSystem::screenSize().width; }

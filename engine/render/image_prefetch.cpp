@@ -21,6 +21,7 @@ struct Jobs {
   std::map<std::string, std::future<DecodedImage>> started;
   std::vector<std::thread> workers;
   struct Job {
+    std::string key;
     std::filesystem::path file;
     int level = 0;
     std::promise<DecodedImage> result;
@@ -41,6 +42,21 @@ int WorkerCount() {
   return static_cast<int>(std::clamp(n / 2, 1u, 4u));
 }
 
+DecodedImage Decode(const std::filesystem::path& file, int level) {
+  DecodedImage out;
+  out.image = LoadImageFile(file, &out.error);
+  if (!out.image) return out;
+  PremultiplyAlpha(*out.image);
+  out.width = out.image->width;
+  out.height = out.image->height;
+  // Halved where it was decoded: the full pixels never wait for the device.
+  while (out.level < level && (out.image->width > 1 || out.image->height > 1)) {
+    out.image = HalfSize(*out.image);
+    ++out.level;
+  }
+  return out;
+}
+
 void Work() {
   Jobs& j = TheJobs();
   for (;;) {
@@ -53,19 +69,7 @@ void Work() {
       job = std::move(j.queue.front());
       j.queue.pop_front();
     }
-    DecodedImage out;
-    out.image = LoadImageFile(job.file, &out.error);
-    if (out.image) {
-      PremultiplyAlpha(*out.image);
-      out.width = out.image->width;
-      out.height = out.image->height;
-      // Halved here, on a worker, the full pixels never wait for the device.
-      while (out.level < job.level && (out.image->width > 1 || out.image->height > 1)) {
-        out.image = HalfSize(*out.image);
-        ++out.level;
-      }
-    }
-    job.result.set_value(std::move(out));
+    job.result.set_value(Decode(job.file, job.level));
   }
 }
 
@@ -91,7 +95,7 @@ void ImagePrefetch::Start(const std::vector<std::filesystem::path>& files, int l
     if (j.started.contains(key)) continue;
     std::promise<DecodedImage> promise;
     j.started.emplace(key, promise.get_future());
-    j.queue.push_back({f, level, std::move(promise)});
+    j.queue.push_back({key, f, level, std::move(promise)});
   }
   while (static_cast<int>(j.workers.size()) < WorkerCount()) {
     j.workers.emplace_back(Work);
@@ -103,13 +107,23 @@ void ImagePrefetch::Start(const std::vector<std::filesystem::path>& files, int l
 std::optional<DecodedImage> ImagePrefetch::Take(const std::filesystem::path& file) {
   Jobs& j = TheJobs();
   std::future<DecodedImage> job;
+  std::optional<Jobs::Job> queued;
   {
     std::lock_guard lock(j.mutex);
-    auto it = j.started.find(file.lexically_normal().string());
+    const std::string key = file.lexically_normal().string();
+    auto it = j.started.find(key);
     if (it == j.started.end()) return std::nullopt;
     job = std::move(it->second);
     j.started.erase(it);
+    // One no worker has reached yet is decoded here and now: the caller would otherwise
+    // wait behind every picture queued before it, the largest ones included.
+    auto q = std::find_if(j.queue.begin(), j.queue.end(), [&](const Jobs::Job& x) { return x.key == key; });
+    if (q != j.queue.end()) {
+      queued = std::move(*q);
+      j.queue.erase(q);
+    }
   }
+  if (queued) return Decode(queued->file, queued->level);
   return job.get();
 }
 

@@ -12,7 +12,7 @@ Color Light2D::SceneLight() {
   if (!w) return Color::White();
   bool any = false;
   Color sum{0, 0, 0, 1};
-  w->ForEachFound<Light2D>([&](const Light2D& l) {
+  w->ForEachMember<Light2D>([&](const Light2D& l) {
     if (!l.IsActiveAndEnabled()) return;
     any = true;
     float k = std::max(0.0f, l.intensity);

@@ -9,7 +9,7 @@ PostEffect PostProcessVolume::SceneEffect() {
   PostEffect e;
   World* w = World::Current();
   if (!w) return e;
-  w->ForEachFound<PostProcessVolume>([&](const PostProcessVolume& v) {
+  w->ForEachMember<PostProcessVolume>([&](const PostProcessVolume& v) {
     if (!v.IsActiveAndEnabled()) return;
     float k = mathf::Clamp01(v.weight);
     if (k <= 0.0f) return;

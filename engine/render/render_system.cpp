@@ -93,23 +93,50 @@ void RenderSystem::DrawWorld(RenderDevice& device) {
   if (!cam) return;
   device.SetView(cam->WorldView());
 
-  std::vector<DrawItem>& items = drawItems_;
-  items.clear();
+  RefreshDrawOrder();
+  Color light = Light2D::SceneLight();
+  DrawBatcher batch(device, batchBuffer_);
+  batch.Reserve(drawItems_.size());
+  // A renderer going off stays a member until its OnDisable has run.
+  for (const DrawItem& it : drawItems_)
+    if (it.renderer->IsActiveAndEnabled()) it.renderer->Draw(batch, light);
+  batch.Flush();
+}
+
+void RenderSystem::RefreshDrawOrder() {
   const Project& project = Project::Current();
-  world_.ForEachFound<Renderer>([&](const Renderer& r) {
-    if (r.IsActiveAndEnabled())
-      items.push_back({LayerOrder(project, r.sortingLayerName), r.sortingOrder, r.CreationIndex(), &r});
-  });
-  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+  bool unsorted = false;
+  const uint64_t version = world_.MembersVersion<Renderer>();
+  // Tests replace the project's settings in place, so it is the layers that are compared.
+  if (drawItemsVersion_ != version + 1 || drawItemsLayers_ != project.sortingLayers()) {
+    drawItemsVersion_ = version + 1;
+    drawItemsLayers_ = project.sortingLayers();
+    drawItems_.clear();
+    world_.ForEachMember<Renderer>([&](const Renderer& r) {
+      drawItems_.push_back({LayerOrder(project, r.sortingLayerName), r.sortingOrder, r.CreationIndex(), &r,
+                            r.sortingLayerName});
+    });
+    unsorted = true;
+  }
+  // Game code may change a renderer's layer or order at any time.
+  for (DrawItem& it : drawItems_) {
+    const Renderer& r = *it.renderer;
+    if (r.sortingLayerName != it.layerName) {
+      it.layerName = r.sortingLayerName;
+      it.layer = LayerOrder(project, it.layerName);
+      unsorted = true;
+    }
+    if (r.sortingOrder != it.order) {
+      it.order = r.sortingOrder;
+      unsorted = true;
+    }
+  }
+  if (!unsorted) return;
+  std::sort(drawItems_.begin(), drawItems_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     return a.creation < b.creation;
   });
-  Color light = Light2D::SceneLight();
-  DrawBatcher batch(device, batchBuffer_);
-  batch.Reserve(items.size());
-  for (const DrawItem& it : items) it.renderer->Draw(batch, light);
-  batch.Flush();
 }
 
 void RenderSystem::RunDrawers(const std::vector<Drawer>& list, RenderDevice& device) {

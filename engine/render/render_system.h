@@ -11,6 +11,7 @@
 // Without a device (a bare test world) the cameras still move and nothing is drawn.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/render/render_device.h"
@@ -55,16 +56,23 @@ class RenderSystem {
   void RunDrawers(const std::vector<Drawer>& list, RenderDevice& device);
   void DrawWorld(RenderDevice& device);
 
+  // A switched-on renderer with the sort key it was last placed by. The list is remade only
+  // when renderers join or leave, and sorted again only when a key changed.
   struct DrawItem {
     int layer;
     int order;
     uint64_t creation;
     const class Renderer* renderer;
+    std::string layerName;  // what `layer` was looked up from
   };
+  // Brings the draw items up to date with the members and their keys.
+  void RefreshDrawOrder();
 
   World& world_;
   RenderDevice* device_ = nullptr;
-  std::vector<DrawItem> drawItems_;  // kept between frames, like the other lists here
+  std::vector<DrawItem> drawItems_;
+  uint64_t drawItemsVersion_ = 0;  // the renderers' members version they were made from, plus one
+  std::vector<std::string> drawItemsLayers_;  // the project's sorting layers they were placed by
   std::vector<SpriteDraw> batchBuffer_;
   std::vector<Drawer> drawerSnapshot_;
   std::vector<Drawer> canvasDrawers_;

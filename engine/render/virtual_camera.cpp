@@ -17,7 +17,7 @@ constexpr float kLogResidual = 4.60517019f;
 VirtualCamera* VirtualCamera::Active() {
   World* w = World::Current();
   if (!w) return nullptr;
-  return w->FindFirstWhere<VirtualCamera>([](const VirtualCamera& v) { return v.IsActiveAndEnabled(); });
+  return w->FirstMemberWhere<VirtualCamera>([](const VirtualCamera& v) { return v.IsActiveAndEnabled(); });
 }
 
 float VirtualCamera::DampFactor(float dampTime, float dt) {

@@ -118,9 +118,10 @@ TEST_F(AppScene, HostileScenesExitWithOneErrorLine) {
 
 }  // namespace
 
-// The window and its GL open on another thread while the first scene is built. When the GL
-// cannot be loaded there, the run must still end before its first frame, with the one
-// message that says what is missing and how to run without a window.
+// The window and its GL open on another thread while the first scene is built and its first
+// frame's game code runs. When the GL cannot be loaded there, the run must still end before
+// anything is shown, with the one message that says what is missing and how to run without
+// a window.
 TEST_F(AppScene, AWindowWhoseGlCannotLoadEndsWithOneClearMessage) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   std::string args = Args();

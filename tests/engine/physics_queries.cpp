@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -100,6 +101,44 @@ TEST_F(QueryTest, ColliderBoundsAndPointTests) {
   EXPECT_NEAR(b.size.y, 2.0f, 1e-5f);
   EXPECT_TRUE(box->OverlapPoint({1, 2.4f}));
   EXPECT_FALSE(box->OverlapPoint({1, 0.4f}));
+}
+
+// A point test or a box of one collider brings only that collider up to date; each change
+// must show in the very next question, with no step in between.
+TEST_F(QueryTest, OneCollidersQuestionsSeeEveryChangeAtOnce) {
+  auto* box = Place<BoxCollider2D>("box", {0, 0});
+  SceneObject* mover = world.CreateObject("mover");
+  Body2D* body = mover->AddComponent<Body2D>();
+  body->bodyType = BodyType2D::Kinematic;
+  mover->transform().SetPosition({10, 0, 0});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vec2 inside, outside;  // a point that must be in the collider now, and one that must not
+    float width;           // of its box
+  };
+  const std::vector<Step> steps = {
+      {"as made", [] {}, {0.4f, 0}, {0.6f, 0}, 1.0f},
+      {"moved", [&] { box->transform().SetPosition({3, 0, 0}); }, {3.4f, 0}, {0.4f, 0}, 1.0f},
+      {"resized", [&] { box->size = {3, 1}; }, {4.4f, 0}, {4.6f, 0}, 3.0f},
+      {"scaled", [&] { box->transform().SetLocalScale({2, 1, 1}); }, {5.9f, 0}, {6.1f, 0}, 6.0f},
+      {"moved under a body", [&] { box->gameObject().SetParent(mover, false); }, {12.9f, 0}, {3.4f, 0}, 6.0f},
+      {"its body moved", [&] { mover->transform().SetPosition({20, 0, 0}); }, {22.9f, 0}, {12.9f, 0}, 6.0f},
+      {"back out from under it", [&] { box->gameObject().SetParent(nullptr, true); }, {22.9f, 0}, {26.5f, 0}, 6.0f},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_TRUE(box->OverlapPoint(step.inside)) << step.what;
+    EXPECT_FALSE(box->OverlapPoint(step.outside)) << step.what;
+    EXPECT_NEAR(box->bounds().size.x, step.width, 1e-4f) << step.what;
+  }
+  box->SetEnabled(false);
+  EXPECT_FALSE(box->OverlapPoint({22.9f, 0}));
+  box->SetEnabled(true);
+  box->gameObject().SetActive(false);
+  EXPECT_FALSE(box->OverlapPoint({22.9f, 0}));
+  box->gameObject().SetActive(true);
+  EXPECT_TRUE(box->OverlapPoint({22.9f, 0}));
 }
 
 TEST_F(QueryTest, ConcavePolygonKeepsItsNotch) {

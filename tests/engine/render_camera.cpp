@@ -70,6 +70,14 @@ TEST_F(CameraTest, MainCameraIsTheFirstLiveEnabledOne) {
   EXPECT_EQ(Camera::main(), second);
   second->gameObject().SetActive(false);
   EXPECT_EQ(Camera::main(), nullptr);
+  // Switched back on in the other order, the first made is still the main one.
+  second->gameObject().SetActive(true);
+  camera->SetEnabled(true);
+  EXPECT_EQ(Camera::main(), camera);
+  Destroy(&camera->gameObject());
+  EXPECT_EQ(Camera::main(), camera);  // live until the end of the frame
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(Camera::main(), second);
 }
 
 TEST_F(CameraTest, GroupCentreAndBoundsFromWeightsRadiiAndDuplicates) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,18 +31,22 @@ class DrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = Project::Current();
-    Project p;
-    std::string error;
-    ASSERT_TRUE(Project::Parse(R"({"tags": ["Untagged"], "layers": ["Default"], "firstScene": "Test",
-                                  "sortingLayers": ["Background", "Default", "Foreground"]})", "test", p, error))
-        << error;
-    Project::SetCurrent(p);
+    UseSortingLayers(R"("Background", "Default", "Foreground")");
     RenderSystem::Of(world).SetDevice(&device);
     auto* cam = world.CreateObject("Main Camera");
     cam->transform().SetPosition({0, 0, -10});
     camera = cam->AddComponent<Camera>();
   }
   void TearDown() override { Project::SetCurrent(saved); }
+  static void UseSortingLayers(const std::string& names) {
+    Project p;
+    std::string error;
+    ASSERT_TRUE(Project::Parse(R"({"tags": ["Untagged"], "layers": ["Default"], "firstScene": "Test", "sortingLayers": [)" +
+                                   names + "]}",
+                               "test", p, error))
+        << error;
+    Project::SetCurrent(p);
+  }
 
   SpriteRenderer* Add(const std::string& name, const std::string& layer, int order, Vec3 pos = {}) {
     auto* o = world.CreateObject(name);
@@ -106,6 +111,54 @@ TEST_F(DrawingTest, SkipsWhatIsNotLiveEnabledOrHasNoSprite) {
   world.RunFrame(1.0 / 60);  // the destroy happens at the end of this frame, after drawing
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"shown"}));
+}
+
+// The draw order is kept from frame to frame; every kind of change must show in the next
+// frame, whatever was drawn before it.
+TEST_F(DrawingTest, KeptDrawOrderFollowsEveryChangeByTheNextFrame) {
+  SpriteRenderer* a = Add("a", "Default", 1);
+  SpriteRenderer* b = Add("b", "Default", 2);
+  SpriteRenderer* c = Add("c", "Default", 3);
+  auto* holder = world.CreateObject("holder");
+  SpriteRenderer* d = Add("d", "Default", 4);
+  d->gameObject().SetParent(holder);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> drawn;
+  };
+  const std::vector<Step> steps = {
+      {"as made", [] {}, {"a", "b", "c", "d"}},
+      {"order raised", [&] { a->sortingOrder = 10; }, {"b", "c", "d", "a"}},
+      {"layer moved back", [&] { c->sortingLayerName = "Background"; }, {"c", "b", "d", "a"}},
+      {"layer moved by writing into the name", [&] { c->sortingLayerName.replace(0, 4, "Fore"); },
+       {"b", "d", "a", "c"}},
+      {"component disabled", [&] { b->SetEnabled(false); }, {"d", "a", "c"}},
+      {"parent switched off", [&] { holder->SetActive(false); }, {"a", "c"}},
+      {"parent switched on, component enabled", [&] {
+         holder->SetActive(true);
+         b->SetEnabled(true);
+       }, {"b", "d", "a", "c"}},
+      {"one added", [&] { Add("e", "Default", 3); }, {"b", "e", "d", "a", "c"}},
+      {"one destroyed", [&] { Destroy(&a->gameObject()); }, {"b", "e", "d", "c"}},
+      {"order lowered", [&] { d->sortingOrder = -1; }, {"d", "b", "e", "c"}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    world.RunFrame(1.0 / 60);  // a destroy is carried out at the end of it
+    world.RunFrame(1.0 / 60);
+    EXPECT_EQ(DrawnNames(), step.drawn) << step.what;
+  }
+}
+
+TEST_F(DrawingTest, KeptDrawOrderFollowsTheProjectsLayers) {
+  Add("back", "Background", 0);
+  Add("fore", "Foreground", 0);
+  world.RunFrame(1.0 / 60);
+  ASSERT_EQ(DrawnNames(), (std::vector<std::string>{"back", "fore"}));
+  UseSortingLayers(R"("Foreground", "Default", "Background")");
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"fore", "back"}));
 }
 
 TEST_F(DrawingTest, QuadFollowsTransformPivotAndFlip) {

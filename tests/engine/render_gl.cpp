@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <unistd.h>
 
 #include "engine/backend/app_backend.h"
+#include "engine/backend/first_frame_recorder.h"
 #include "engine/backend/gl_device.h"
 #include "engine/backend/gl_window.h"
 #include "engine/core/world.h"
@@ -411,14 +413,19 @@ TEST_F(GlSmoke, SeeThroughPicturesArePremultipliedOnceAtEverySize) {
   EXPECT_EQ(texture->image().rgba[0], 128);
 }
 
-// A small hidden window opened on another thread, as the app opens its own, and taken here.
-std::unique_ptr<AppBackend> HiddenWindowOpenedElsewhere(std::string* error) {
+// A small hidden window, opening on another thread as the app opens its own.
+WindowOptions SmallHiddenWindow() {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   WindowOptions wo;
   wo.width = 64;
   wo.height = 64;
   wo.isHidden = true;
-  PendingWindowBackend pending(wo);
+  return wo;
+}
+
+// That window, taken here.
+std::unique_ptr<AppBackend> HiddenWindowOpenedElsewhere(std::string* error) {
+  PendingWindowBackend pending(SmallHiddenWindow());
   return pending.Take(error);
 }
 
@@ -734,6 +741,91 @@ TEST_F(GlSmoke, PicturesAtASmallerLevelPaintWhatTheFullPicturePaints) {
       }
     EXPECT_LE(worst, 2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One frame as the app draws it: a world layer (a picture, a tinted quad, a line) behind a
+// post effect that is not neutral, then the screen layer with an effects quad.
+void DrawSampleFrame(RenderDevice& device, const Texture* picture) {
+  const PixelSize s = device.Size();
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  PostEffect post;
+  post.tint = {1.0f, 0.8f, 0.6f, 1.0f};
+  device.PrepareFrame(post);
+  device.BeginFrame({0.1f, 0.2f, 0.3f, 1});
+  device.SetView({-2, -2, 2, 2});
+  const SpriteDraw world[] = {ScreenQuad(-2, -2, 0, 0, Color::White(), picture),
+                              ScreenQuad(-1, -1, 1, 1, {0, 1, 0, 0.5f})};
+  device.DrawSprites(world);
+  LineDraw line;
+  line.points = {{-2, 1.5f}, {2, 1.5f}};
+  line.width = 0.2f;
+  line.color = {1, 1, 0, 1};
+  device.DrawLine(line);
+  device.ApplyPostEffect(post);
+  device.SetView({0, 0, w, h});
+  device.ClearStencil();
+  SpriteDraw grey = ScreenQuad(w / 2, 0, w, h / 4, Color::White(), picture);
+  grey.effects.hsvSaturation = 0.0f;
+  device.DrawSprites({&grey, 1});
+  device.EndFrame();
+}
+
+// The app's first frame runs while its window is still opening on another thread; the
+// frame's drawing is kept and drawn on the window once it is taken. It must come out as the
+// same frame drawn on the window directly.
+TEST(GlFirstFrame, AFrameKeptWhileTheWindowOpensDrawsAsIfDrawnOnIt) {
+  PendingWindowBackend pending(SmallHiddenWindow());
+  std::unique_ptr<AppBackend> backend;
+  std::string error;
+  FirstFrameRecorder recorder({64, 64}, [&]() -> RenderDevice* {
+    backend = pending.Take(&error);
+    return backend ? &backend->device() : nullptr;
+  });
+  auto picture = Texture::FromImage(Stripes(8));
+  DrawSampleFrame(recorder, picture.get());
+  if (!backend) GTEST_SKIP() << "no display reachable: " << error;
+  ASSERT_TRUE(recorder.isTaken());
+  Image kept;
+  ASSERT_TRUE(recorder.ReadPixels(kept));
+  DrawSampleFrame(backend->device(), picture.get());
+  Image direct;
+  ASSERT_TRUE(backend->device().ReadPixels(direct));
+  ASSERT_EQ(kept.width, direct.width);
+  ASSERT_EQ(kept.height, direct.height);
+  EXPECT_EQ(kept.rgba, direct.rgba);
+  // Not two empty frames alike: the clear colour, the picture, the quads and the line show.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < kept.rgba.size(); i += 4)
+    colours.insert(kept.rgba[i] | kept.rgba[i + 1] << 8 | kept.rgba[i + 2] << 16);
+  EXPECT_GE(colours.size(), 5u);
+  // Once taken, frames go straight to the window.
+  DrawSampleFrame(recorder, picture.get());
+  Image after;
+  ASSERT_TRUE(recorder.ReadPixels(after));
+  EXPECT_EQ(after.rgba, direct.rgba);
+}
+
+// A window that could not be opened: the kept frame is dropped, nothing is drawn or read,
+// and the recorder says so, for the app to end the run with its message.
+TEST(GlFirstFrame, AWindowThatFailsLeavesNothingToDrawOn) {
+  int takes = 0;
+  FirstFrameRecorder recorder({64, 64}, [&]() -> RenderDevice* {
+    ++takes;
+    return nullptr;
+  });
+  EXPECT_EQ(recorder.Size(), (PixelSize{64, 64}));
+  DrawSampleFrame(recorder, nullptr);
+  EXPECT_TRUE(recorder.isTaken());
+  EXPECT_EQ(recorder.target(), nullptr);
+  Image shot;
+  EXPECT_FALSE(recorder.ReadPixels(shot));
+  DrawSampleFrame(recorder, nullptr);
+  recorder.Take();
+  EXPECT_EQ(takes, 1);
 }
 
 }  // namespace

@@ -383,4 +383,29 @@ TEST_F(SpriteFiles, CoverageIsWrittenAsWhiteAtItsAlpha) {
   EXPECT_EQ(back->Pixel(0, 0)[3], 0);
 }
 
+// Whether a worker decodes a picture or the loader takes it before any worker reached it
+// (and decodes it itself), the sprite gets the same premultiplied pixels at the same level.
+TEST_F(SpriteFiles, PicturesTakenBeforeAWorkerReachesThemDecodeTheSame) {
+  std::vector<fs::path> files;
+  for (int i = 0; i < 24; ++i) {
+    const std::string rel = "sprites/p" + std::to_string(i) + ".png";
+    WritePicture(rel, 300, 240);
+    files.push_back(root / rel);
+  }
+  Image full = LoadImageFile(files[0]).value();
+  PremultiplyAlpha(full);
+  const Image want = HalfSize(full);
+  ImagePrefetch::Start(files, 1);
+  // Last first: those are the likeliest to be still waiting in the queue.
+  for (int i = 23; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    auto s = LoadSprite("sprites/p" + std::to_string(i) + ".png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->texture()->width(), 300);
+    ASSERT_EQ(s->texture()->keptLevel(), 1);
+    EXPECT_EQ(s->texture()->PremultipliedLevel(1).rgba, want.rgba);
+  }
+  ImagePrefetch::Clear();
+}
+
 }  // namespace
