@@ -14,8 +14,10 @@
 
 namespace engine {
 
-Component::Component() = default;
-Component::~Component() = default;
+// Made to join an object: however it is put there, the arrangement changes with it.
+Component::Component() { SceneObject::NoteArrangementChanged(); }
+// A component freed leaves the arrangement of its object (see SceneObject::ArrangementVersion).
+Component::~Component() { SceneObject::NoteArrangementChanged(); }
 
 void Component::Update() { TypeSlots::MarkIdle(TypeSlot(), kUpdatePhase); }
 void Component::PhysicsUpdate() { TypeSlots::MarkIdle(TypeSlot(), kPhysicsUpdatePhase); }
@@ -26,6 +28,7 @@ World& Component::world() const { return object_->world(); }
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  SceneObject::NoteArrangementChanged();
   if (object_) object_->world().OnEnabledChanged(*this);
 }
 

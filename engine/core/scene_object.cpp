@@ -20,6 +20,7 @@ void SceneObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   bool was = IsActiveInTree();
   activeSelf_ = on;
+  NoteArrangementChanged();
   world_->OnActiveChanged(*this, was);
 }
 
@@ -39,6 +40,7 @@ void SceneObject::TouchTree() {
   static uint64_t lastVersion = 0;
   const uint64_t v = ++lastVersion;
   for (SceneObject* o = this; o; o = o->parent_) o->treeVersion_ = v;
+  NoteArrangementChanged();
   Transform::NoteHierarchyChanged();
 }
 
@@ -119,6 +121,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  NoteArrangementChanged();
   world_->OnComponentAttached(*raw);
 }
 

@@ -62,6 +62,11 @@ class SceneObject final : public Object {
   // moved among its siblings, at any depth. Caches of a tree's order (the UI's layout)
   // compare it with what they saw last; versions only grow.
   uint64_t TreeVersion() const { return treeVersion_; }
+  // Changes whenever what is on, and where it sits, may have changed anywhere (in any
+  // world): an object switched, re-parented or moved among its siblings, a component
+  // enabled, disabled, added or removed. Lists kept across frames that follow the tree and
+  // its switches (the UI's drawing order) compare it with what they saw last; it only grows.
+  static uint64_t ArrangementVersion() { return arrangementVersion_; }
 
   // Components in the order they were added; [0] is always the transform.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -149,8 +154,11 @@ class SceneObject final : public Object {
     for (SceneObject* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
 
+  friend class Component;
   // Marks the tree of this object and every object above it as changed in shape.
   void TouchTree();
+  static void NoteArrangementChanged() { ++arrangementVersion_; }
+  static inline uint64_t arrangementVersion_ = 0;
 
   World* world_;
   std::string name_;

@@ -1,6 +1,8 @@
 #include "engine/ui/canvas_drawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -39,17 +41,6 @@ bool IsScreenAligned(const Vec2 c[4], bool& sAlongX) {
   return false;
 }
 
-Rect BoundsOf(const Vec2 c[4]) {
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, c[i].x);
-    x1 = std::max(x1, c[i].x);
-    y0 = std::min(y0, c[i].y);
-    y1 = std::max(y1, c[i].y);
-  }
-  return Rect::MinMax(x0, y0, x1, y1);
-}
-
 // Cuts a screen-aligned quad to `clip` in its own parameters, texture coordinates with it.
 // False when nothing is left.
 bool ClipAligned(SpriteDraw& d, bool sAlongX, const Rect& clip) {
@@ -83,12 +74,7 @@ class Drawer {
   ~Drawer() { Flush(); }
 
   void Add(const SpriteDraw& d) { batch_.push_back(d); }
-  // A plain quad at the end of the batch. Copied from a made one: a new one would be
-  // zero-filled first and then given its defaults.
-  SpriteDraw& Emplace() {
-    static const SpriteDraw kPlain;
-    return batch_.emplace_back(kPlain);
-  }
+  void AddAll(const std::vector<SpriteDraw>& quads) { batch_.insert(batch_.end(), quads.begin(), quads.end()); }
   void Flush() {
     if (!batch_.empty()) device_.DrawSprites(batch_);
     batch_.clear();
@@ -181,6 +167,29 @@ class Drawer {
 
 }  // namespace
 
+namespace {
+
+void PlacementOf(const Affine3& a, float out[6]) {
+  out[0] = a.m[0][0];
+  out[1] = a.m[0][1];
+  out[2] = a.m[1][0];
+  out[3] = a.m[1][1];
+  out[4] = a.t.x;
+  out[5] = a.t.y;
+}
+
+// Lower-left, lower-right, upper-right, upper-left of a mesh quad through the rect's world
+// placement.
+void Place(const UiQuad& q, const Affine3& m, const Graphic& g, SpriteDraw& d) {
+  d.texture = q.texture;
+  for (int i = 0; i < 4; ++i) d.corners[i] = m.ApplyPoint({q.corners[i].x, q.corners[i].y, 0.0f}).xy();
+  d.uvLowerLeft = q.uvLowerLeft;
+  d.uvUpperRight = q.uvUpperRight;
+  d.source = &g;
+}
+
+}  // namespace
+
 void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   UiSystem& ui = UiSystem::Of(world);
   // The render system has just set the screen from the device: a resized window lays out
@@ -192,6 +201,7 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   static std::vector<SpriteDraw> batch;
   static UiMesh mesh;
   static std::vector<size_t> openMasks;
+  static const SpriteDraw kPlain;
   openMasks.clear();
   SpriteDraw clipped;
   Drawer out(device, batch);
@@ -203,53 +213,81 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
         openMasks.pop_back();
       }
       Graphic* g = item.graphic;
-      mesh.quads.clear();
-      CallGuarded(g, "PopulateMesh", [&] { g->PopulateMesh(mesh); });
-      Affine3 m = g->rectTransform().LocalToWorld();
-      auto place = [&](const UiQuad& q, SpriteDraw& d) {
-        d.texture = q.texture;
-        for (int i = 0; i < 4; ++i) d.corners[i] = m.ApplyPoint({q.corners[i].x, q.corners[i].y, 0.0f}).xy();
-        d.uvLowerLeft = q.uvLowerLeft;
-        d.uvUpperRight = q.uvUpperRight;
-        d.source = g;
-      };
-      if (item.maskSpan >= 0 && layer.masks[static_cast<size_t>(item.maskSpan)].graphicItem == index) {
-        // The mask's shape, whatever its tint: only its pixels' own coverage counts.
-        std::vector<SpriteDraw> shape;
-        for (const UiQuad& q : mesh.quads) {
-          SpriteDraw d;
-          place(q, d);
-          shape.push_back(d);
-        }
-        out.PushMask(std::move(shape));
-        openMasks.push_back(static_cast<size_t>(item.maskSpan));
-        if (!layer.masks[static_cast<size_t>(item.maskSpan)].showsGraphic) continue;
-      }
-      if (mesh.quads.empty()) continue;
+      DrawnQuads& kept = g->drawn_;
+      const bool opensMask = item.maskSpan >= 0 && layer.masks[static_cast<size_t>(item.maskSpan)].graphicItem == index;
       const std::shared_ptr<Material> materialRef = g->materialForRendering();
       const Material& material = *materialRef;
       Color tint = Multiply(g->rendererColor(), material.color);
       tint.a *= item.groupAlpha;
-      for (const UiQuad& q : mesh.quads) {
-        const Color color = Multiply(q.color, tint);
-        if (color.a <= 0.0f) continue;
-        // Most quads go straight into the batch: made there, not made and then copied.
-        if (item.isClipped) clipped = SpriteDraw{};
-        SpriteDraw& d = item.isClipped ? clipped : out.Emplace();
-        place(q, d);
-        d.color = color;
-        d.effects = material.properties();
-        if (out.depth() > 0) {
-          d.effects.stencilComp = static_cast<int>(Mask::ComparisonFor(material.stencilComp));
-          d.stencilRef = out.depth();
+      const int depth = out.depth() + (opensMask ? 1 : 0);
+      // One pointer in the guarded call's lambda keeps it in the function object's own
+      // storage: a frame asks every graphic, and must not allocate.
+      struct Asked {
+        const Graphic* graphic;
+        uint64_t meshVersion = 0;
+        bool isKnown = false;
+      } asked{g};
+      CallGuarded(g, "PopulateMesh", [a = &asked] {
+        a->meshVersion = a->graphic->MeshVersion();
+        a->isKnown = true;
+      });
+      const uint64_t meshVersion = asked.meshVersion;
+      const bool isKnown = asked.isKnown;
+      const Affine3 world = g->rectTransform().LocalToWorld();
+      // Kept bit for bit: the same bits place the quads the same way.
+      float placement[6];
+      PlacementOf(world, placement);
+      // A mask's shape is drawn from the whole mesh, so its graphic makes its quads afresh.
+      if (opensMask || !isKnown || !kept.isValid || kept.meshVersion != meshVersion ||
+          std::memcmp(kept.placement, placement, sizeof placement) != 0 || !(kept.tint == tint) || kept.depth != depth ||
+          !(kept.effects == material.properties())) {
+        mesh.quads.clear();
+        if (isKnown) CallGuarded(g, "PopulateMesh", [&] { g->PopulateMesh(mesh); });
+        const Affine3& m = world;
+        if (opensMask) {
+          // The mask's shape, whatever its tint: only its pixels' own coverage counts.
+          std::vector<SpriteDraw> shape;
+          for (const UiQuad& q : mesh.quads) {
+            SpriteDraw d;
+            Place(q, m, *g, d);
+            shape.push_back(d);
+          }
+          out.PushMask(std::move(shape));
+          openMasks.push_back(static_cast<size_t>(item.maskSpan));
         }
-        if (!item.isClipped) continue;
-        if (!BoundsOf(d.corners).Overlaps(item.clip)) continue;
+        kept.quads.clear();
+        for (const UiQuad& q : mesh.quads) {
+          const Color color = Multiply(q.color, tint);
+          if (color.a <= 0.0f) continue;
+          SpriteDraw& d = kept.quads.emplace_back(kPlain);
+          Place(q, m, *g, d);
+          d.color = color;
+          d.effects = material.properties();
+          if (depth > 0) {
+            d.effects.stencilComp = static_cast<int>(Mask::ComparisonFor(material.stencilComp));
+            d.stencilRef = depth;
+          }
+        }
+        kept.isValid = isKnown && !opensMask;
+        kept.meshVersion = meshVersion;
+        std::memcpy(kept.placement, placement, sizeof placement);
+        kept.tint = tint;
+        kept.depth = depth;
+        kept.effects = material.properties();
+        if (opensMask && !layer.masks[static_cast<size_t>(item.maskSpan)].showsGraphic) continue;
+      }
+      if (!item.isClipped) {
+        out.AddAll(kept.quads);
+        continue;
+      }
+      for (const SpriteDraw& q : kept.quads) {
+        if (!Rect::Around(q.corners).Overlaps(item.clip)) continue;
+        clipped = q;
         bool sAlongX = false;
-        if (IsScreenAligned(d.corners, sAlongX)) {
-          if (ClipAligned(d, sAlongX, item.clip)) out.Add(d);
+        if (IsScreenAligned(clipped.corners, sAlongX)) {
+          if (ClipAligned(clipped, sAlongX, item.clip)) out.Add(clipped);
         } else {
-          out.DrawClipped(d, item.clip);
+          out.DrawClipped(clipped, item.clip);
         }
       }
       out.EndClip();

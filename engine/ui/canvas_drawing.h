@@ -7,6 +7,11 @@
 // screen-aligned are cut exactly, others are drawn through the stencil buffer, and quads
 // wholly outside are dropped. Quads with no alpha left are dropped too. Stencil masks (see
 // Mask) count their depth in the stencil buffer and take it off again after their subtree.
+//
+// A graphic's screen quads are kept from one frame to the next and drawn again as they are
+// while its mesh version, its rect's world matrix, its tint (colours and group alpha), its
+// material's values and the masks open round it stay the same; a mask's own graphic is
+// placed afresh each time.
 
 namespace engine {
 class RenderDevice;

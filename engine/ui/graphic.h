@@ -8,11 +8,13 @@
 // A graphic draws with `material` when one is set, shared with every other user of it (so
 // one write reaches all of them), else with the default material.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/render_device.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
@@ -23,6 +25,26 @@ class RectTransform;
 namespace engine::ui {
 
 class Canvas;
+
+// What the canvas drew for a graphic last time, and what that was made from (see
+// CanvasDrawing). A copy of a graphic starts without it: the quads name their graphic.
+struct DrawnQuads {
+  DrawnQuads() = default;
+  DrawnQuads(const DrawnQuads&) {}
+  DrawnQuads& operator=(const DrawnQuads&) {
+    isValid = false;
+    return *this;
+  }
+
+  bool isValid = false;
+  uint64_t meshVersion = 0;
+  // What of the rect's world matrix moves a point of its plane (z = 0) on the screen.
+  float placement[6] = {};
+  Color tint;  // renderer colour, material colour and group alpha
+  SpriteEffectProperties effects;
+  int depth = 0;  // stencil masks open around it
+  std::vector<SpriteDraw> quads;  // placed and tinted, not yet cut to a RectMask2D
+};
 
 class Graphic : public Component {
  public:
@@ -52,11 +74,24 @@ class Graphic : public Component {
   // The quads to draw in the rect's local space, tinted by `color` (the renderer colour and
   // group alpha are applied by the canvas).
   virtual void PopulateMesh(UiMesh& mesh) const = 0;
+  // Changes whenever PopulateMesh would hand out other quads, so the canvas may draw the
+  // ones it placed last time while it stays the same. Telling must not build the quads
+  // (that is what it saves). A graphic that cannot tell gives a new number at every call;
+  // a subclass that changes what PopulateMesh makes changes this with it.
+  virtual uint64_t MeshVersion() const { return NextMeshVersion(); }
   // Whether a point inside the rectangle (local space) counts as a hit.
   virtual bool IsRaycastLocationValid(Vec2 /*local*/) const { return true; }
 
+ protected:
+  // A mesh version this graphic has not handed out before.
+  uint64_t NextMeshVersion() const { return ++meshVersion_; }
+
  private:
+  friend class CanvasDrawing;
   Color rendererColor_ = Color::White();
+  mutable uint64_t meshVersion_ = 0;
+  // Kept on the graphic, which the drawing reads anyway, rather than in a table of its own.
+  mutable DrawnQuads drawn_;
 };
 
 }  // namespace engine::ui

@@ -94,14 +94,49 @@ LayoutSizes Image::GetLayoutSizes(RectAxis axis) const {
   return {0.0f, static_cast<float>(axis == RectAxis::Horizontal ? r.width : r.height) * k, 0.0f};
 }
 
-void Image::PopulateMesh(UiMesh& mesh) const {
-  Rect r = RectLayout::GetRect(rectTransform());
-  const Texture* tex = nullptr;
-  UvMap map{r, {0.0f, 1.0f}, {1.0f, 0.0f}};
-  if (sprite && sprite->texture()) {
-    tex = sprite->texture().get();
-    sprite->UvCorners(map.uv0, map.uv1);
+Image::MeshInputs Image::CurrentMeshInputs() const {
+  MeshInputs in;
+  in.uv0 = {0.0f, 1.0f};
+  in.uv1 = {1.0f, 0.0f};
+  if (sprite) {
+    const bool isSeen = !cornersOf_.owner_before(sprite) && !sprite.owner_before(cornersOf_) &&
+                        cornersSprite_ == sprite.get();
+    if (!isSeen) {
+      cornersOf_ = sprite;
+      cornersSprite_ = sprite.get();
+      cornersTexture_ = sprite->texture().get();
+      if (cornersTexture_) sprite->UvCorners(cornersUv0_, cornersUv1_);
+    }
+    if (cornersTexture_) {
+      in.texture = cornersTexture_;
+      in.uv0 = cornersUv0_;
+      in.uv1 = cornersUv1_;
+    }
   }
+  in.type = type;
+  in.fillMethod = fillMethod;
+  in.fillOrigin = fillOrigin;
+  in.fillAmount = fillAmount;
+  in.fillClockwise = fillClockwise;
+  in.color = color;
+  in.rect = RectLayout::GetRect(rectTransform());
+  return in;
+}
+
+uint64_t Image::MeshVersion() const {
+  const MeshInputs now = CurrentMeshInputs();
+  if (meshInputsVersion_ == 0 || !(now == meshInputs_)) {
+    meshInputs_ = now;
+    meshInputsVersion_ = NextMeshVersion();
+  }
+  return meshInputsVersion_;
+}
+
+void Image::PopulateMesh(UiMesh& mesh) const {
+  const MeshInputs in = CurrentMeshInputs();
+  const Rect r = in.rect;
+  const Texture* tex = in.texture;
+  const UvMap map{r, in.uv0, in.uv1};
   if (type == ImageType::Simple) {
     AddSubRect(mesh, map, r, tex, color);
     return;

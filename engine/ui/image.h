@@ -14,6 +14,7 @@
 
 namespace engine {
 class Sprite;
+class Texture;
 }  // namespace engine
 
 namespace engine::ui {
@@ -38,7 +39,34 @@ class Image : public Graphic, public ILayoutElement {
   void SetNativeSize();
 
   void PopulateMesh(UiMesh& mesh) const override;
+  uint64_t MeshVersion() const override;
   LayoutSizes GetLayoutSizes(RectAxis axis) const override;
+
+ private:
+  // Everything the quads are made of, as the last MeshVersion saw it. The sprite counts by
+  // the texture and corners it hands out: that is all of it the quads hold.
+  struct MeshInputs {
+    const Texture* texture = nullptr;
+    Vec2 uv0, uv1;
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    float fillAmount = 0.0f;
+    bool fillClockwise = false;
+    Color color;
+    Rect rect;
+    bool operator==(const MeshInputs&) const = default;
+  };
+  MeshInputs CurrentMeshInputs() const;
+  mutable MeshInputs meshInputs_;
+  // The sprite whose texture and corners were read last, and them: a sprite never changes
+  // them, and reading them means going to the texture. Weak, so that a sprite made later at
+  // the same address is never taken for it.
+  mutable std::weak_ptr<const Sprite> cornersOf_;
+  mutable const Sprite* cornersSprite_ = nullptr;
+  mutable const Texture* cornersTexture_ = nullptr;
+  mutable Vec2 cornersUv0_, cornersUv1_;
+  mutable uint64_t meshInputsVersion_ = 0;  // 0: not seen yet
 };
 
 }  // namespace engine::ui

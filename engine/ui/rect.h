@@ -17,6 +17,18 @@ struct Rect {
   static constexpr Rect MinMax(float xMin, float yMin, float xMax, float yMax) {
     return {xMin, yMin, xMax - xMin, yMax - yMin};
   }
+  // The smallest rectangle round four corners' x and y (Vec2 or Vec3).
+  template <typename Point>
+  static constexpr Rect Around(const Point (&c)[4]) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+      x0 = c[i].x < x0 ? c[i].x : x0;
+      x1 = c[i].x > x1 ? c[i].x : x1;
+      y0 = c[i].y < y0 ? c[i].y : y0;
+      y1 = c[i].y > y1 ? c[i].y : y1;
+    }
+    return MinMax(x0, y0, x1, y1);
+  }
   constexpr float xMin() const { return x; }
   constexpr float yMin() const { return y; }
   constexpr float xMax() const { return x + width; }

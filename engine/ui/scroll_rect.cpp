@@ -48,14 +48,7 @@ Rect BoundsInView(const RectTransform& view, const RectTransform& content) {
   Rect r = RectLayout::GetRect(content);
   Vec3 c[4] = {m.ApplyPoint({r.xMin(), r.yMin(), 0.0f}), m.ApplyPoint({r.xMax(), r.yMin(), 0.0f}),
                m.ApplyPoint({r.xMax(), r.yMax(), 0.0f}), m.ApplyPoint({r.xMin(), r.yMax(), 0.0f})};
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const Vec3& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return Rect::MinMax(x0, y0, x1, y1);
+  return Rect::Around(c);
 }
 }  // namespace
 

@@ -68,19 +68,30 @@ LayoutSizes Text::GetLayoutSizes(RectAxis axis) const {
 
 bool Text::IsMeshCurrent(GlyphAtlas& atlas) const {
   const MeshCache& m = meshCache_;
-  if (!m.isValid || m.layoutGeneration != layoutCache_.generation || m.atlas != &atlas || !(m.color == color))
+  if (!m.isValid || m.isEmpty || m.layoutGeneration != layoutCache_.generation || m.atlas != &atlas || !(m.color == color))
     return false;
   for (const auto& [page, texture] : m.pages)
     if (atlas.PageTexture(page) != texture) return false;
   return true;
 }
 
-void Text::PopulateMesh(UiMesh& mesh) const {
+const Text::MeshCache& Text::CurrentMesh() const {
   const TextLayoutResult& r = Layout();
-  if (r.glyphs.empty()) return;
+  MeshCache& m = meshCache_;
+  if (r.glyphs.empty()) {
+    if (!m.isValid || !m.isEmpty || m.layoutGeneration != layoutCache_.generation) {
+      m.quads.clear();
+      m.pages.clear();
+      m.layoutGeneration = layoutCache_.generation;
+      m.atlas = nullptr;
+      m.isEmpty = true;
+      m.isValid = true;
+      m.version = NextMeshVersion();
+    }
+    return m;
+  }
   Font& f = fontForRendering();
   GlyphAtlas& atlas = f.Atlas(std::clamp(fontSize, 1, Font::kMaxSize));
-  MeshCache& m = meshCache_;
   if (!IsMeshCurrent(atlas)) {
     m.quads.clear();
     m.pages.clear();
@@ -105,8 +116,17 @@ void Text::PopulateMesh(UiMesh& mesh) const {
     m.layoutGeneration = layoutCache_.generation;
     m.atlas = &atlas;
     m.color = color;
+    m.isEmpty = false;
     m.isValid = true;
+    m.version = NextMeshVersion();
   }
+  return m;
+}
+
+uint64_t Text::MeshVersion() const { return CurrentMesh().version; }
+
+void Text::PopulateMesh(UiMesh& mesh) const {
+  const MeshCache& m = CurrentMesh();
   mesh.quads.insert(mesh.quads.end(), m.quads.begin(), m.quads.end());
 }
 

@@ -45,6 +45,7 @@ class Text : public Graphic, public ILayoutElement {
   float preferredHeight() const;
 
   void PopulateMesh(UiMesh& mesh) const override;
+  uint64_t MeshVersion() const override;
   LayoutSizes GetLayoutSizes(RectAxis axis) const override;
 
  private:
@@ -56,6 +57,8 @@ class Text : public Graphic, public ILayoutElement {
   // atlas is most of a label's cost, and most labels show the same thing frame after frame.
   struct MeshCache {
     bool isValid = false;
+    bool isEmpty = false;  // no glyphs to show: no atlas was asked
+    uint64_t version = 0;  // this graphic's mesh version for these quads
     uint64_t layoutGeneration = 0;
     const GlyphAtlas* atlas = nullptr;
     Color color;
@@ -66,6 +69,8 @@ class Text : public Graphic, public ILayoutElement {
   const TextLayoutResult& LayoutIn(const TextSettings& settings, Cache& cache) const;
   TextSettings Settings() const;
   bool IsMeshCurrent(GlyphAtlas& atlas) const;
+  // Brings the kept quads up to date with the text, its layout and the atlas.
+  const MeshCache& CurrentMesh() const;
 
   mutable Cache layoutCache_;
   mutable Cache measureCache_;

@@ -46,6 +46,13 @@ const std::vector<Canvas*>& RootCanvases(const World& world, std::vector<Canvas*
   return out;
 }
 
+// The screen rectangle round a rect's four corners.
+Rect ScreenBounds(const RectTransform& rt) {
+  Vec3 c[4];
+  RectLayout::GetWorldCorners(rt, c);
+  return Rect::Around(c);
+}
+
 template <typename T>
 T* EnabledComponent(const SceneObject& o) {
   for (const auto& c : o.components())
@@ -244,6 +251,11 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
   }
   if (Canvas* c = canvas; c && !isLayerRoot) {
     if (!c->enabled()) return;
+    DrawListWatch& w = watches_.emplace_back();
+    w.kind = DrawListWatch::Kind::Canvas;
+    w.component = c;
+    w.first = c->overrideSorting;
+    w.order = c->sortingOrder;
     state.hasRaycaster = raycaster != nullptr;
     if (c->overrideSorting) {
       state.maskSpan = -1;  // stencil masks stay in their own layer
@@ -260,6 +272,12 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
   if (hasGroup)
     o.ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
       if (!g.enabled()) return;
+      DrawListWatch& w = watches_.emplace_back();
+      w.kind = DrawListWatch::Kind::Group;
+      w.component = &g;
+      w.alpha = g.alpha;
+      w.first = g.ignoreParentGroups;
+      w.second = g.blocksRaycasts;
       if (g.ignoreParentGroups) {
         state.groupAlpha = g.alpha;
         state.blocksRaycasts = g.blocksRaycasts;
@@ -269,21 +287,22 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
       }
     });
   if (rectMask && o.rectTransform()) {
-    Vec3 c[4];
-    RectLayout::GetWorldCorners(*o.rectTransform(), c);
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec3& p : c) {
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-    Rect r = Rect::MinMax(x0, y0, x1, y1);
+    const Rect r = ScreenBounds(*o.rectTransform());
+    DrawListWatch& w = watches_.emplace_back();
+    w.kind = DrawListWatch::Kind::RectMask;
+    w.component = rectMask;
+    w.clip = r;
     state.clip = state.isClipped ? state.clip.Intersect(r) : r;
     state.isClipped = true;
   }
   Mask* mask = o.rectTransform() ? stencilMask : nullptr;
   Graphic* maskGraphic = mask ? mask->graphic() : nullptr;
+  if (mask) {
+    DrawListWatch& w = watches_.emplace_back();
+    w.kind = DrawListWatch::Kind::Mask;
+    w.component = mask;
+    w.first = mask->showMaskGraphic;
+  }
   int openedMask = -1;
   if (hasGraphic && o.rectTransform())
     o.ForEachComponent<Graphic>([&](Graphic& graphic) {
@@ -311,7 +330,38 @@ void UiSystem::Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLa
   if (openedMask >= 0) layers_[layer].masks[static_cast<size_t>(openedMask)].end = layers_[layer].items.size();
 }
 
+bool UiSystem::DrawListWatch::Holds() const {
+  switch (kind) {
+    case Kind::RootCanvas: {
+      const auto* c = static_cast<const Canvas*>(component);
+      return c->sortingOrder == order && (c->renderMode == CanvasRenderMode::ScreenSpaceCamera) == first;
+    }
+    case Kind::Canvas: {
+      const auto* c = static_cast<const Canvas*>(component);
+      return c->overrideSorting == first && c->sortingOrder == order;
+    }
+    case Kind::Group: {
+      const auto* g = static_cast<const CanvasGroup*>(component);
+      return g->alpha == alpha && g->ignoreParentGroups == first && g->blocksRaycasts == second;
+    }
+    case Kind::RectMask: return ScreenBounds(*component->gameObject().rectTransform()) == clip;
+    case Kind::Mask: return static_cast<const Mask*>(component)->showMaskGraphic == first;
+  }
+  return false;
+}
+
+bool UiSystem::IsDrawListCurrent() {
+  // The arrangement first: while it holds, every component watched is still there.
+  if (!hasDrawList_ || drawListArrangement_ != SceneObject::ArrangementVersion()) return false;
+  if (RootCanvases(world_, roots_) != drawListRoots_) return false;
+  for (const DrawListWatch& w : watches_)
+    if (!w.Holds()) return false;
+  return true;
+}
+
 const std::vector<UiLayer>& UiSystem::BuildDrawList() {
+  if (IsDrawListCurrent()) return layers_;
+  watches_.clear();
   // Last frame's layers give their lists back for reuse.
   for (UiLayer& l : layers_) {
     l.items.clear();
@@ -319,7 +369,16 @@ const std::vector<UiLayer>& UiSystem::BuildDrawList() {
     spareLayers_.push_back(std::move(l));
   }
   layers_.clear();
-  for (Canvas* c : RootCanvases(world_, roots_)) {
+  drawListArrangement_ = SceneObject::ArrangementVersion();
+  drawListRoots_ = RootCanvases(world_, roots_);
+  for (Canvas* c : drawListRoots_) {
+    DrawListWatch& w = watches_.emplace_back();
+    w.kind = DrawListWatch::Kind::RootCanvas;
+    w.component = c;
+    w.order = c->sortingOrder;
+    w.first = c->renderMode == CanvasRenderMode::ScreenSpaceCamera;
+  }
+  for (Canvas* c : drawListRoots_) {
     SceneObject& o = c->gameObject();
     if (!o.IsActiveInTree()) continue;
     UiLayer l;
@@ -343,6 +402,7 @@ const std::vector<UiLayer>& UiSystem::BuildDrawList() {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.sceneOrder < b.sceneOrder;
   });
+  hasDrawList_ = true;
   return layers_;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/ui/rect.h"
 
 namespace engine {
+class Component;
 class RectTransform;
 class SceneObject;
 class World;
@@ -85,7 +86,10 @@ class UiSystem {
   // its children read places that match their anchored positions).
   void UpdateLayout(Canvas& root);
 
-  // The layers in drawing order (rebuilt by each call).
+  // The layers in drawing order. Kept from the last call while nothing they were made from
+  // changed: the objects' and components' switches and places (SceneObject's arrangement
+  // version), the root canvases, and the plain fields read on the way (canvas sorting,
+  // group alpha and switches, mask settings, a RectMask2D's place on screen).
   const std::vector<UiLayer>& BuildDrawList();
 
   // While the canvases of this UI draw, the rectangles the last layout worked out stand in
@@ -155,6 +159,19 @@ class UiSystem {
   RectTree& TreeOf(SceneObject& root);
   static void Flatten(SceneObject& o, int parent, std::vector<RectNode>& out);
   void Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace);
+  // A value the kept draw list was made from that no arrangement version covers: a plain
+  // field anyone may write, or a RectMask2D's rectangle on screen.
+  struct DrawListWatch {
+    enum class Kind : uint8_t { RootCanvas, Canvas, Group, RectMask, Mask };
+    Kind kind = Kind::Canvas;
+    const Component* component = nullptr;
+    bool first = false, second = false;
+    int order = 0;
+    float alpha = 0.0f;
+    Rect clip;
+    bool Holds() const;
+  };
+  bool IsDrawListCurrent();
 
   World& world_;
   bool isLaidOutForDraw_ = false;  // between the drawing phase's layout and its end
@@ -170,6 +187,10 @@ class UiSystem {
   std::vector<UiLayer> layers_;
   std::vector<UiLayer> spareLayers_;
   std::vector<Canvas*> roots_;
+  bool hasDrawList_ = false;
+  uint64_t drawListArrangement_ = 0;
+  std::vector<Canvas*> drawListRoots_;  // the root canvases it was made from
+  std::vector<DrawListWatch> watches_;
 };
 
 }  // namespace engine::ui
