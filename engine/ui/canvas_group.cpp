@@ -5,17 +5,28 @@
 
 namespace engine::ui {
 
-bool CanvasGroup::AllowsInteraction(const SceneObject& o) {
-  for (const SceneObject* p = &o; p; p = p->parent()) {
-    // Asked by every selectable every frame: the groups are visited in place, not listed.
-    bool stop = false, blocked = false;
-    p->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
-      if (!g.enabled() || blocked) return;
-      if (!g.interactable) blocked = true;
-      stop = stop || g.ignoreParentGroups;
-    });
-    if (blocked) return false;
-    if (stop) return true;
+bool GroupsAbove::AllowInteraction(const SceneObject& o) {
+  if (!isKnown_ || arrangement_ != SceneObject::ArrangementVersion()) {
+    groups_.clear();
+    int level = 0;
+    for (const SceneObject* p = &o; p; p = p->parent(), ++level)
+      p->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+        if (g.enabled()) groups_.push_back({&g, level});
+      });
+    arrangement_ = SceneObject::ArrangementVersion();
+    isKnown_ = true;
+  }
+  // Object by object from `o` up: a group that is not interactable blocks, one that ignores
+  // its parents ends the climb once its object's groups are all seen.
+  int level = 0;
+  bool stop = false;
+  for (const Entry& e : groups_) {
+    if (e.level != level) {
+      if (stop) return true;
+      level = e.level;
+    }
+    if (!e.group->interactable) return false;
+    stop = stop || e.group->ignoreParentGroups;
   }
   return true;
 }

@@ -4,7 +4,9 @@
 // pointers; `blocksRaycasts` false lets pointers pass through every graphic below, as if it
 // were not there. A group with `ignoreParentGroups` does not inherit from groups above it.
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 
@@ -27,9 +29,31 @@ class CanvasGroup : public Component {
   void SetAlpha(float a) { alpha = a; }
   void SetInteractable(bool on) { interactable = on; }
   void SetBlocksRaycasts(bool on) { blocksRaycasts = on; }
+};
 
+// The enabled groups on one object and above it, kept for that object while the
+// arrangement of objects and components stays (see SceneObject::ArrangementVersion): which
+// groups there are depends on nothing else, so a control asked every frame reads only the
+// groups' own fields. A copy starts afresh.
+class GroupsAbove {
+ public:
+  GroupsAbove() = default;
+  GroupsAbove(const GroupsAbove&) {}
+  GroupsAbove& operator=(const GroupsAbove&) {
+    isKnown_ = false;
+    return *this;
+  }
   // Whether the enabled groups on `o` and above leave its controls interactable.
-  static bool AllowsInteraction(const SceneObject& o);
+  bool AllowInteraction(const SceneObject& o);
+
+ private:
+  struct Entry {
+    const CanvasGroup* group;
+    int level;  // 0 on the object itself, 1 on its parent...
+  };
+  bool isKnown_ = false;
+  uint64_t arrangement_ = 0;
+  std::vector<Entry> groups_;
 };
 
 }  // namespace engine::ui

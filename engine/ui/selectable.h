@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_handlers.h"
 
 namespace engine {
@@ -83,6 +84,7 @@ class Selectable : public Component,
   Color fadeTo_ = Color::White();
   float fadeTime_ = 0.0f;
   float fadeLength_ = 0.0f;
+  mutable GroupsAbove groupsAbove_;
 };
 
 }  // namespace engine::ui

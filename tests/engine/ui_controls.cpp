@@ -48,6 +48,38 @@ class Rewirer : public engine::Component {
 
 }  // namespace
 
+// A control keeps the groups above it between frames; their switches are read as they are
+// now, and a group added, moved or switched off counts at once.
+TEST_F(ControlsTest, InteractabilityFollowsEveryChangeOfTheGroupsAbove) {
+  auto* panel = MakeRect("Panel", canvas, {0, 0}, {600, 600});
+  auto* inner = MakeRect("Inner", panel, {0, 0}, {600, 600});
+  auto* box = MakeBox("Play", inner, {0, 0}, {300, 120});
+  auto* b = box->gameObject().AddComponent<engine::ui::Button>();
+  auto* outer = panel->AddComponent<engine::ui::CanvasGroup>();
+  Frame();
+  EXPECT_TRUE(b->IsInteractable());
+  outer->interactable = false;
+  EXPECT_FALSE(b->IsInteractable());
+  auto* own = inner->AddComponent<engine::ui::CanvasGroup>();
+  EXPECT_FALSE(b->IsInteractable());
+  own->ignoreParentGroups = true;
+  EXPECT_TRUE(b->IsInteractable());
+  own->interactable = false;
+  EXPECT_FALSE(b->IsInteractable());
+  own->SetEnabled(false);
+  EXPECT_FALSE(b->IsInteractable());  // the outer group decides again
+  outer->SetEnabled(false);
+  EXPECT_TRUE(b->IsInteractable());
+  outer->SetEnabled(true);
+  box->gameObject().SetParent(canvas, false);  // out from under both
+  EXPECT_TRUE(b->IsInteractable());
+  box->gameObject().SetParent(inner, false);
+  EXPECT_FALSE(b->IsInteractable());
+  world.Destroy(outer);
+  Frame();
+  EXPECT_TRUE(b->IsInteractable());
+}
+
 TEST_F(ControlsTest, ButtonClicksOnlyWhenInteractable) {
   auto* b = MakeButton("Play", {0, 0});
   int clicks = 0;
