@@ -233,7 +233,9 @@ ENGINE_REGISTER(Animator) {
     w.AddPhaseHook(
         FramePhase::AfterUpdate,
         [&w, animators = std::vector<Animator*>()]() mutable {
-          w.FindAllInto(animators);
+          // The switched-on ones, copied: an animation event may switch animators on or off.
+          animators.clear();
+          w.ForEachMember<Animator>([&](Animator& a) { animators.push_back(&a); });
           for (Animator* a : animators) {
             if (!a->IsActiveAndEnabled()) continue;
             Ref<Animator> keep(a);

@@ -9,7 +9,6 @@ namespace {
 struct SlotTable {
   std::unordered_map<std::type_index, uint32_t> slots;
   uint32_t next = 1;
-  std::vector<uint8_t> idle;
 };
 SlotTable& Table() {
   static SlotTable table;
@@ -27,14 +26,10 @@ uint32_t TypeSlots::Of(const std::type_info& type) {
 uint32_t TypeSlots::Count() { return Table().next; }
 
 void TypeSlots::MarkIdle(uint32_t slot, uint8_t phaseBit) {
-  auto& idle = Table().idle;
+  auto& idle = detail::g_idlePhases;
   if (slot >= idle.size()) idle.resize(slot + 1, 0);
   idle[slot] |= phaseBit;
 }
 
-bool TypeSlots::IsIdle(uint32_t slot, uint8_t phaseBit) {
-  const auto& idle = Table().idle;
-  return slot < idle.size() && (idle[slot] & phaseBit) != 0;
-}
 
 }  // namespace engine

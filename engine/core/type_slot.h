@@ -26,8 +26,19 @@ class TypeSlots {
   static uint32_t Count();
   // Frame phases a type has been seen to do nothing in (bits chosen by the world).
   static void MarkIdle(uint32_t slot, uint8_t phaseBit);
+  // Inline: the frame loop asks it of every component it runs.
   static bool IsIdle(uint32_t slot, uint8_t phaseBit);
 };
+
+namespace detail {
+// Per slot, the phase bits MarkIdle has set.
+inline std::vector<uint8_t> g_idlePhases;
+}  // namespace detail
+
+inline bool TypeSlots::IsIdle(uint32_t slot, uint8_t phaseBit) {
+  const std::vector<uint8_t>& idle = detail::g_idlePhases;
+  return slot < idle.size() && (idle[slot] & phaseBit) != 0;
+}
 
 namespace detail {
 // For each slot: -1 not yet known, 0 not a T, 1 a T.

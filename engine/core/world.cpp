@@ -206,7 +206,15 @@ void World::RunEach(int list, uint8_t phaseBit, const char* callback, void (*cal
       c->runningLists_ &= static_cast<uint8_t>(~phaseBit);
       continue;
     }
-    if (c->IsStarted() && !c->IsTornDown() && c->IsActiveAndEnabled()) CallGuarded(c, callback, [&] { call(*c); });
+    if (c->IsStarted() && !c->IsTornDown() && c->IsActiveAndEnabled()) {
+      // Guarded without wrapping each call in a std::function: a failure is handed on to
+      // CallGuarded (rethrown there while still being handled), which reports it.
+      try {
+        call(*c);
+      } catch (...) {
+        CallGuarded(c, callback, [] { throw; });
+      }
+    }
   }
 }
 
