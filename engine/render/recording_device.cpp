@@ -60,7 +60,17 @@ void RecordingDevice::SetView(const ViewRect& view) { Next(RecordedCommand::Kind
 
 void RecordingDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
   ++current_.spriteBatches;
-  for (const auto& s : sprites) Next(RecordedCommand::Kind::Sprite).sprite = s;
+  // Room for the whole batch at once, then written in place: a headless frame records every
+  // quad, and one call per quad showed in its profile.
+  std::vector<RecordedCommand>& list = current_.commands;
+  if (list.size() < used_ + sprites.size()) list.resize(used_ + sprites.size());
+  RecordedCommand* out = list.data() + used_;
+  for (const SpriteDraw& s : sprites) {
+    out->kind = RecordedCommand::Kind::Sprite;
+    out->sprite = s;
+    ++out;
+  }
+  used_ += sprites.size();
 }
 
 void RecordingDevice::DrawLine(const LineDraw& line) { Next(RecordedCommand::Kind::Line).line = line; }
