@@ -60,7 +60,12 @@ void World::Index(Component& c, bool runs) {
   if (c.indexed_ || c.gameObject().IsTemplate()) return;
   uint32_t slot = c.TypeSlot();
   if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
-  bySlot_[slot].Insert(&c);
+  ComponentList& l = bySlot_[slot];
+  if (!l.populated) {
+    l.populated = true;
+    populatedSlots_.push_back(slot);
+  }
+  l.Insert(&c);
   c.indexed_ = true;
   if (runs) newRunners_.push_back(c.Id());
 }
@@ -93,12 +98,13 @@ void World::MatchLists(SlotTest test) const {
     slotMatches_.emplace_back();
     m = &slotMatches_.back();
     m->test = test;
-    m->slotsSeen = 1;  // slot 0 is never handed out
   }
-  for (; m->slotsSeen < bySlot_.size(); ++m->slotsSeen) m->undecided.push_back(static_cast<uint32_t>(m->slotsSeen));
+  for (; m->slotsSeen < populatedSlots_.size(); ++m->slotsSeen) m->undecided.push_back(populatedSlots_[m->slotsSeen]);
   std::erase_if(m->undecided, [&](uint32_t slot) {
+    const ComponentList& l = bySlot_[slot];
+    if (l.items.size() == l.holes) return false;
     Component* sample = nullptr;
-    for (const ListEntry& e : bySlot_[slot].items)
+    for (const ListEntry& e : l.items)
       if ((sample = e.c) != nullptr) break;
     if (sample == nullptr) return false;
     if (test(slot, sample)) m->passing.insert(std::upper_bound(m->passing.begin(), m->passing.end(), slot), slot);

@@ -215,6 +215,7 @@ class World {
     };
     std::vector<Entry> items;
     size_t holes = 0;
+    bool populated = false;  // has ever held a component (then it is in populatedSlots_)
     void Insert(Component* c);
     void Remove(Component* c);
     void Sweep();
@@ -288,12 +289,15 @@ class World {
   World* previous_ = nullptr;
   mutable std::vector<ComponentList> bySlot_;
   mutable std::vector<ComponentList*> matchScratch_;
+  // The slots that have ever held a component here, in the order they first did. Finds
+  // look only at these: the project registers far more types than one world uses.
+  std::vector<uint32_t> populatedSlots_;
   // For each kind of find asked so far: the slots whose components pass it, so a find
   // looks at the lists of its type alone. A slot is decided once one of its components
   // has been seen (types are what they are); until then it waits among the undecided.
   struct SlotMatches {
     SlotTest test = nullptr;
-    size_t slotsSeen = 0;
+    size_t slotsSeen = 0;  // how many of populatedSlots_ have been taken in
     std::vector<uint32_t> passing;
     std::vector<uint32_t> undecided;
   };

@@ -226,3 +226,21 @@ TEST_F(Find, OrderHoldsWhileManyComeAndGo) {
   EXPECT_EQ(world.FindFirst<Probe>()->Label(), "7");
   EXPECT_EQ(world.FindAll<Probe>(true).size(), want.size());
 }
+
+// A find remembers which types answer it. Types that first appear after it was asked,
+// or whose every component went before it could look at one, must still be seen later.
+TEST_F(Find, FindsAskedEarlySeeTypesThatAppearLater) {
+  EXPECT_TRUE(world.FindAll<Probe>().empty());
+  auto* gone = world.CreateObject("Gone");
+  gone->AddComponent<LoudProbe>()->label = "gone";
+  world.Destroy(gone);
+  world.RunFrame(kFrame);
+  EXPECT_TRUE(world.FindAll<Probe>().empty());
+  EXPECT_EQ(world.FindFirst<Probe>(), nullptr);
+
+  world.CreateObject("A")->AddComponent<TaggedProbe>()->label = "tagged";
+  world.CreateObject("B")->AddComponent<LoudProbe>()->label = "loud";
+  AddProbe(world.CreateObject("C"), "plain");
+  EXPECT_EQ(Labels(world.FindAll<Probe>()), (std::vector<std::string>{"tagged", "loud", "plain"}));
+  EXPECT_EQ(world.FindFirst<LoudProbe>()->Label(), "loud");
+}
