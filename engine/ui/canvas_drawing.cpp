@@ -250,6 +250,7 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   static bool batchHoldsLastRun = false;
   const uint64_t lastDrawing = drawings;
   const uint64_t drawing = ++drawings;
+  const uint64_t placementSerial = ui.PlacementSerial();
   openMasks.clear();
   SpriteDraw clipped;
   Drawer out(device, batch, batchHoldsLastRun);
@@ -281,10 +282,18 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
       });
       const uint64_t meshVersion = asked.meshVersion;
       const bool isKnown = asked.isKnown;
-      const Affine3 world = g->rectTransform().LocalToWorld();
-      // Kept bit for bit: the same bits place the quads the same way.
+      // Kept bit for bit: the same bits place the quads the same way. While no layout has
+      // placed anything anew since it was read, the kept one still holds.
+      Affine3 world;
+      bool hasWorld = false;
       float placement[6];
-      PlacementOf(world, placement);
+      if (kept.isValid && kept.placementSerial == placementSerial) {
+        std::memcpy(placement, kept.placement, sizeof placement);
+      } else {
+        world = g->rectTransform().LocalToWorld();
+        hasWorld = true;
+        PlacementOf(world, placement);
+      }
       bool isRebuilt = false;
       // A mask's shape is drawn from the whole mesh, so its graphic makes its quads afresh.
       if (opensMask || !isKnown || !kept.isValid || kept.meshVersion != meshVersion ||
@@ -292,6 +301,7 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
           !(kept.effects == material.properties())) {
         mesh.quads.clear();
         if (isKnown) CallGuarded(g, "PopulateMesh", [&] { g->PopulateMesh(mesh); });
+        if (!hasWorld) world = g->rectTransform().LocalToWorld();
         const Affine3& m = world;
         if (opensMask) {
           // The mask's shape, whatever its tint: only its pixels' own coverage counts.
@@ -320,6 +330,7 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
         kept.isValid = isKnown && !opensMask;
         kept.meshVersion = meshVersion;
         std::memcpy(kept.placement, placement, sizeof placement);
+        kept.placementSerial = placementSerial;
         kept.tint = tint;
         kept.depth = depth;
         kept.effects = material.properties();
@@ -329,6 +340,8 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
           continue;
         }
       }
+      // Whatever was drawn, the placement it was drawn with was read or confirmed now.
+      kept.placementSerial = placementSerial;
       if (!item.isClipped) {
         const size_t at = out.Position();
         const size_t count = kept.quads.size();

@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/render_device.h"
+#include "engine/ui/rect.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ struct DrawnQuads {
   DrawnQuads& operator=(const DrawnQuads&) {
     isValid = false;
     batchDrawing = 0;
+    placementSerial = 0;
     return *this;
   }
 
@@ -41,6 +43,7 @@ struct DrawnQuads {
   uint64_t meshVersion = 0;
   // What of the rect's world matrix moves a point of its plane (z = 0) on the screen.
   float placement[6] = {};
+  uint64_t placementSerial = 0;  // the layout's placement serial it was read at (0: none)
   Color tint;  // renderer colour, material colour and group alpha
   SpriteEffectProperties effects;
   int depth = 0;  // stencil masks open around it
@@ -49,6 +52,22 @@ struct DrawnQuads {
   uint64_t batchDrawing = 0;
   size_t batchStart = 0;
   size_t batchCount = 0;
+};
+
+// The rectangle a graphic last read while the canvases drew, with the layout's placement
+// serial then (see UiSystem::PlacementSerial) and the rect's own fields. A copy starts
+// without it: its rect is another one.
+struct KeptRect {
+  KeptRect() = default;
+  KeptRect(const KeptRect&) {}
+  KeptRect& operator=(const KeptRect&) {
+    serial = 0;
+    return *this;
+  }
+
+  uint64_t serial = 0;  // 0: none
+  Vec2 fields[5];       // anchors, pivot, anchored position and size, compared bit for bit
+  Rect rect;
 };
 
 class Graphic : public Component {
@@ -90,6 +109,10 @@ class Graphic : public Component {
  protected:
   // A mesh version this graphic has not handed out before.
   uint64_t NextMeshVersion() const { return ++meshVersion_; }
+  // The rect's rectangle (RectLayout::GetRect). While the canvases draw and no layout has
+  // placed anything anew since this graphic last asked, it is the one found then: a label
+  // or an image asks every frame whether its quads still hold.
+  Rect CurrentRect() const;
 
  private:
   friend class CanvasDrawing;
@@ -97,6 +120,7 @@ class Graphic : public Component {
   mutable uint64_t meshVersion_ = 0;
   // Kept on the graphic, which the drawing reads anyway, rather than in a table of its own.
   mutable DrawnQuads drawn_;
+  mutable KeptRect rect_;
 };
 
 }  // namespace engine::ui

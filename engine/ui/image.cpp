@@ -119,7 +119,7 @@ Image::MeshInputs Image::CurrentMeshInputs() const {
   in.fillAmount = fillAmount;
   in.fillClockwise = fillClockwise;
   in.color = color;
-  in.rect = RectLayout::GetRect(rectTransform());
+  in.rect = CurrentRect();
   return in;
 }
 

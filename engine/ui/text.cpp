@@ -27,7 +27,7 @@ TextSettings Text::Settings() const {
   s.horizontalOverflow = horizontalOverflow;
   s.verticalOverflow = verticalOverflow;
   s.lineSpacing = lineSpacing;
-  s.rect = RectLayout::GetRect(rectTransform());
+  s.rect = CurrentRect();
   return s;
 }
 

@@ -19,7 +19,13 @@
 
 namespace engine::ui {
 
-UiSystem::UiSystem(World& world) : world_(world) {}
+UiSystem::UiSystem(World& world) : world_(world) { NotePlacementChanged(); }
+
+void UiSystem::NotePlacementChanged() {
+  // One count for every world, so that two worlds' UIs never give the same value.
+  static uint64_t placements = 0;
+  placementSerial_ = ++placements;
+}
 UiSystem::~UiSystem() = default;
 
 UiSystem& UiSystem::Of(World& world) {
@@ -127,6 +133,7 @@ void UiSystem::Flatten(SceneObject& o, int parent, std::vector<RectNode>& out) {
     const int index = static_cast<int>(out.size());
     RectNode& n = out.emplace_back();
     n.rt = ch->rectTransform();
+    if (n.rt == nullptr) n.plain = &ch->transform();
     n.parent = parent;
     Flatten(*ch, index, out);
   }
@@ -152,6 +159,7 @@ UiSystem::RectTree& UiSystem::TreeOf(SceneObject& root) {
     tree->build = ++treeBuilds_;
     tree->isBuilt = true;
     tree->hasRootRect = false;
+    NotePlacementChanged();
   }
   return *tree;
 }
@@ -160,8 +168,14 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
   RectTree& tree = TreeOf(root);
   const uint32_t treeIndex = static_cast<uint32_t>(&tree - trees_.data());
   const bool rootChanged = !tree.hasRootRect || !(tree.rootRect == rootRect);
+  const Transform& rootTransform = root.transform();
+  // A transform above the root canvas places it too, and is no part of its tree.
+  if (rootChanged || rootTransform.Version() != tree.rootVersion || rootTransform.parent() != nullptr)
+    NotePlacementChanged();
+  tree.rootVersion = rootTransform.Version();
   tree.rootRect = rootRect;
   tree.hasRootRect = true;
+  bool isPlacedAgain = false;
   tree.layout = layoutSerial_;
   std::vector<RectNode>& nodes = tree.nodes;
   const size_t count = nodes.size();
@@ -176,8 +190,11 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
       }
     RectTransform* rt = n.rt;
     if (rt == nullptr) {
-      // Its rectangle is always empty, so what is under it measures from the same place.
+      // Its rectangle is always empty, so what is under it measures from the same place;
+      // but its transform still places what is under it on the screen.
       n.changed = false;
+      if (!n.isPlaced || n.version != n.plain->Version()) isPlacedAgain = true;
+      n.version = n.plain->Version();
       n.isPlaced = true;
       continue;
     }
@@ -188,6 +205,7 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
       n.changed = false;
       continue;
     }
+    isPlacedAgain = true;
     const Rect parentRect = up ? up->rect : rootRect;
     Vec2 ref = RectLayout::AnchorReferenceIn(parentRect, *rt);
     Vec2 want = ref + rt->anchoredPosition;
@@ -203,6 +221,7 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
     if (index >= sync_.size()) sync_.resize(std::max<size_t>(index + 1, sync_.size() * 2));
     sync_[index] = RectSync{rt->Id(), n.version, ref, want, n.inputs, own, treeIndex, tree.build};
   }
+  if (isPlacedAgain) NotePlacementChanged();
 }
 
 bool UiSystem::LaidOutRect(const RectTransform& rt, Rect& out) const {

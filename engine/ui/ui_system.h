@@ -25,6 +25,7 @@ namespace engine {
 class Component;
 class RectTransform;
 class SceneObject;
+class Transform;
 class World;
 }  // namespace engine
 
@@ -96,6 +97,11 @@ class UiSystem {
   // for RectLayout::GetRect's climb to the root: the drawing changes no rect. A rect whose
   // own fields differ from what that layout read is not taken from here.
   bool LaidOutRect(const RectTransform& rt, Rect& out) const;
+  // Changes whenever a layout finds any transform under a root canvas written, a rect's
+  // fields or its parent's rectangle changed, or a canvas's tree changed shape, and differs
+  // between worlds. While it stays the same, every rect's rectangle and world placement is
+  // what it was when it last had this value: a drawing may keep what it worked out then.
+  uint64_t PlacementSerial() const { return placementSerial_; }
   static const UiSystem* Drawing() { return drawing_; }
   class DrawingScope {
    public:
@@ -133,6 +139,7 @@ class UiSystem {
   // placing every rect again.
   struct RectNode {
     RectTransform* rt = nullptr;  // null: a plain transform, whose rectangle is empty
+    const Transform* plain = nullptr;  // that plain transform
     int parent = -1;              // index in the list; -1: the root canvas
     bool isPlaced = false;        // placed since the list was made
     bool changed = false;         // its rectangle changed in this layout
@@ -148,9 +155,11 @@ class UiSystem {
     bool isBuilt = false;
     bool hasRootRect = false;
     Rect rootRect;
+    uint64_t rootVersion = 0;     // the root canvas's transform's version after its layout
     std::vector<RectNode> nodes;
   };
   void DriveRootCanvas(Canvas& canvas);
+  void NotePlacementChanged();
   void LayOut(Canvas& root);
   // Takes the moves made through local positions under `root` into anchored positions.
   void Pull(SceneObject& root);
@@ -181,6 +190,7 @@ class UiSystem {
   // for every rect.
   std::vector<RectSync> sync_;
   uint64_t layoutSerial_ = 0;
+  uint64_t placementSerial_ = 0;
   uint64_t treeBuilds_ = 0;
   std::vector<RectTree> trees_;
   static inline const UiSystem* drawing_ = nullptr;

@@ -52,6 +52,8 @@ struct KeptScreen {
   engine::ui::Image* masked = nullptr;
   engine::ui::Canvas* nested = nullptr;
   engine::ui::Image* topImage = nullptr;
+  engine::ui::Image* fill = nullptr;  // stretched over the panel
+  SceneObject* plain = nullptr;       // a plain transform with an image under it
   std::shared_ptr<engine::Material> material;
 };
 
@@ -77,6 +79,10 @@ struct KeptWorld : UiFixture {
     s.label = MakeRect("Label", s.panel, {0, 200}, {600, 120})->AddComponent<engine::ui::Text>();
     s.label->text = "Kept";
     s.label->fontSize = 60;
+    s.fill = MakeRect("Fill", s.panel, {0, 0}, {-40, -40}, {0, 0}, {1, 1})->AddComponent<engine::ui::Image>();
+    s.fill->color = {0, 0, 1, 0.25f};
+    s.plain = world.CreateObject("Plain", s.canvas, false);
+    Image("Under plain", s.plain, {100, -200}, {50, 50});
     // Drawn last by its own order, or after the panel as one of its canvas's children.
     auto* top = MakeRect("Top", s.canvas, {300, 0}, {100, 100});
     s.nested = top->AddComponent<engine::ui::Canvas>();
@@ -177,6 +183,8 @@ const std::vector<KeptChange> kPlainChanges = {
         KeptChange{"GraphicAddedToPanel",
                    [](KeptScreen& s) { s.panel->AddComponent<engine::ui::Image>()->color = {0, 1, 0, 1}; }},
         KeptChange{"RectMoved", [](KeptScreen& s) { s.back->gameObject().rectTransform()->anchoredPosition = {40, 10}; }},
+        KeptChange{"ParentResized", [](KeptScreen& s) { s.panel->rectTransform()->sizeDelta = {600, 700}; }},
+        KeptChange{"PlainParentMoved", [](KeptScreen& s) { s.plain->transform().SetLocalPosition({30, 40, 0}); }},
         KeptChange{"RectResized", [](KeptScreen& s) { s.label->gameObject().rectTransform()->sizeDelta = {200, 300}; }},
         KeptChange{"ParentScaled", [](KeptScreen& s) { s.panel->transform().SetLocalScale({0.5f, 0.5f, 1.0f}); }},
         KeptChange{"ParentTurned", [](KeptScreen& s) { s.panel->transform().SetLocalEulerAngles({0, 0, 20}); }},
