@@ -69,15 +69,47 @@ bool ClipAligned(SpriteDraw& d, bool sAlongX, const Rect& clip) {
 
 class Drawer {
  public:
-  // `batch` is storage kept between frames, so a steady frame does not allocate.
-  Drawer(RenderDevice& device, std::vector<SpriteDraw>& batch) : device_(device), batch_(batch) { batch_.clear(); }
-  ~Drawer() { Flush(); }
+  // `batch` is storage kept between frames, so a steady frame does not allocate. When
+  // `holdsLastRun` it still holds what the last drawing sent, all in one run: while this
+  // drawing puts the same quads in the same places, they are passed over rather than
+  // copied again (a title screen's few hundred quads are most of its drawing's cost).
+  // Set on the way out to whether the batch then holds this drawing's run.
+  Drawer(RenderDevice& device, std::vector<SpriteDraw>& batch, bool& holdsLastRun)
+      : device_(device), batch_(batch), holdsLastRun_(holdsLastRun), inStep_(holdsLastRun) {
+    if (!inStep_) batch_.clear();
+  }
+  ~Drawer() {
+    Diverge();
+    if (!batch_.empty()) device_.DrawSprites(batch_);
+    holdsLastRun_ = !hasFlushed_;
+    if (hasFlushed_) batch_.clear();
+  }
 
-  void Add(const SpriteDraw& d) { batch_.push_back(d); }
-  void AddAll(const std::vector<SpriteDraw>& quads) { batch_.insert(batch_.end(), quads.begin(), quads.end()); }
+  // Where the next quad goes in this run.
+  size_t Position() const { return inStep_ ? cursor_ : batch_.size(); }
+  // Whether everything before Position() is what the last drawing sent there.
+  bool InStep() const { return inStep_; }
+  // The last run's next `n` quads are the ones to draw now.
+  void Keep(size_t n) { cursor_ += n; }
+  // The last run's next quads, as many as these, are replaced by them.
+  void Overwrite(const std::vector<SpriteDraw>& quads) {
+    std::copy(quads.begin(), quads.end(), batch_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+    cursor_ += quads.size();
+  }
+
+  void Add(const SpriteDraw& d) {
+    Diverge();
+    batch_.push_back(d);
+  }
+  void AddAll(const std::vector<SpriteDraw>& quads) {
+    Diverge();
+    batch_.insert(batch_.end(), quads.begin(), quads.end());
+  }
   void Flush() {
+    Diverge();
     if (!batch_.empty()) device_.DrawSprites(batch_);
     batch_.clear();
+    hasFlushed_ = true;
   }
   // Marks the clip rectangle in the stencil buffer for the quads that cannot be cut.
   void DrawClipped(SpriteDraw d, const Rect& clip) {
@@ -94,13 +126,13 @@ class Drawer {
         mask.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
         mask.stencilRef = depth_;
       }
-      batch_.push_back(mask);
+      Add(mask);
       hasStencil_ = true;
       stencilRect_ = clip;
     }
     d.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
     d.stencilRef = depth_ == 0 ? kClipStencil : depth_ + 1;
-    batch_.push_back(d);
+    Add(d);
   }
   void EndClip() {
     if (!hasStencil_) return;
@@ -119,7 +151,7 @@ class Drawer {
       q.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
       q.stencilRef = depth_;
       q.stencilWrite = StencilWrite::Increment;
-      batch_.push_back(q);
+      Add(q);
     }
     masks_.push_back(std::move(shape));
     ++depth_;
@@ -129,7 +161,7 @@ class Drawer {
     for (SpriteDraw q : masks_.back()) {
       q.stencilRef = depth_;
       q.stencilWrite = StencilWrite::Decrement;
-      batch_.push_back(q);
+      Add(q);
     }
     masks_.pop_back();
     --depth_;
@@ -154,11 +186,22 @@ class Drawer {
     q.effects.stencilComp = static_cast<int>(StencilCompare::Equal);
     q.stencilRef = depth_ + 1;
     q.stencilWrite = StencilWrite::Decrement;
-    batch_.push_back(q);
+    Add(q);
+  }
+
+  // Leaves the last run: what follows is written anew from the current place.
+  void Diverge() {
+    if (!inStep_) return;
+    batch_.resize(cursor_);
+    inStep_ = false;
   }
 
   RenderDevice& device_;
   std::vector<SpriteDraw>& batch_;
+  bool& holdsLastRun_;
+  bool inStep_;
+  bool hasFlushed_ = false;
+  size_t cursor_ = 0;
   bool hasStencil_ = false;
   Rect stencilRect_;
   int depth_ = 0;
@@ -202,9 +245,14 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
   static UiMesh mesh;
   static std::vector<size_t> openMasks;
   static const SpriteDraw kPlain;
+  // Which drawing this is, so a graphic's place in the last one can be told from older ones.
+  static uint64_t drawings = 0;
+  static bool batchHoldsLastRun = false;
+  const uint64_t lastDrawing = drawings;
+  const uint64_t drawing = ++drawings;
   openMasks.clear();
   SpriteDraw clipped;
-  Drawer out(device, batch);
+  Drawer out(device, batch, batchHoldsLastRun);
   for (const UiLayer& layer : ui.BuildDrawList()) {
     for (size_t index = 0; index < layer.items.size(); ++index) {
       const UiDrawItem& item = layer.items[index];
@@ -237,6 +285,7 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
       // Kept bit for bit: the same bits place the quads the same way.
       float placement[6];
       PlacementOf(world, placement);
+      bool isRebuilt = false;
       // A mask's shape is drawn from the whole mesh, so its graphic makes its quads afresh.
       if (opensMask || !isKnown || !kept.isValid || kept.meshVersion != meshVersion ||
           std::memcmp(kept.placement, placement, sizeof placement) != 0 || !(kept.tint == tint) || kept.depth != depth ||
@@ -274,12 +323,29 @@ void CanvasDrawing::Draw(World& world, RenderDevice& device) {
         kept.tint = tint;
         kept.depth = depth;
         kept.effects = material.properties();
-        if (opensMask && !layer.masks[static_cast<size_t>(item.maskSpan)].showsGraphic) continue;
+        isRebuilt = true;
+        if (opensMask && !layer.masks[static_cast<size_t>(item.maskSpan)].showsGraphic) {
+          kept.batchDrawing = 0;
+          continue;
+        }
       }
       if (!item.isClipped) {
-        out.AddAll(kept.quads);
+        const size_t at = out.Position();
+        const size_t count = kept.quads.size();
+        if (out.InStep() && kept.batchDrawing == lastDrawing && kept.batchStart == at && kept.batchCount == count) {
+          if (isRebuilt)
+            out.Overwrite(kept.quads);
+          else
+            out.Keep(count);
+        } else {
+          out.AddAll(kept.quads);
+        }
+        kept.batchDrawing = drawing;
+        kept.batchStart = at;
+        kept.batchCount = count;
         continue;
       }
+      kept.batchDrawing = 0;
       for (const SpriteDraw& q : kept.quads) {
         if (!Rect::Around(q.corners).Overlaps(item.clip)) continue;
         clipped = q;

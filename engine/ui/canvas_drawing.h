@@ -11,7 +11,9 @@
 // A graphic's screen quads are kept from one frame to the next and drawn again as they are
 // while its mesh version, its rect's world matrix, its tint (colours and group alpha), its
 // material's values and the masks open round it stay the same; a mask's own graphic is
-// placed afresh each time.
+// placed afresh each time. A frame that went to the device in one run (no clipping through
+// the stencil) stays in the batch, and the next frame leaves the quads that come out the
+// same in the same places where they are.
 
 namespace engine {
 class RenderDevice;

@@ -33,6 +33,7 @@ struct DrawnQuads {
   DrawnQuads(const DrawnQuads&) {}
   DrawnQuads& operator=(const DrawnQuads&) {
     isValid = false;
+    batchDrawing = 0;
     return *this;
   }
 
@@ -44,6 +45,10 @@ struct DrawnQuads {
   SpriteEffectProperties effects;
   int depth = 0;  // stencil masks open around it
   std::vector<SpriteDraw> quads;  // placed and tinted, not yet cut to a RectMask2D
+  // Where the quads went in the drawing's batch, and which drawing that was (0: none).
+  uint64_t batchDrawing = 0;
+  size_t batchStart = 0;
+  size_t batchCount = 0;
 };
 
 class Graphic : public Component {

@@ -36,7 +36,8 @@ std::shared_ptr<engine::Sprite> KeptSprite(int width) {
 
 // A small screen with something of every kind that feeds the drawing: images (one filled),
 // a label, a canvas group, a RectMask2D, a stencil mask, a nested canvas with its own order
-// and a shared material.
+// and a shared material. Without the masks the whole screen goes to the device in one run,
+// which the next frame takes up again where it is unchanged.
 struct KeptScreen {
   SceneObject* canvas = nullptr;
   SceneObject* panel = nullptr;
@@ -49,6 +50,7 @@ struct KeptScreen {
   engine::ui::Mask* mask = nullptr;
   engine::ui::Image* masked = nullptr;
   engine::ui::Canvas* nested = nullptr;
+  engine::ui::Image* topImage = nullptr;
   std::shared_ptr<engine::Material> material;
 };
 
@@ -56,7 +58,7 @@ struct KeptWorld : UiFixture {
   engine::RecordingDevice device{{540, 960}};
   KeptScreen s;
 
-  KeptWorld() {
+  explicit KeptWorld(bool withMasks = true) {
     engine::RenderSystem::Of(world).SetDevice(&device);
     s.canvas = MakeCanvas();
     s.panel = MakeRect("Panel", s.canvas, {0, 100}, {800, 900});
@@ -79,7 +81,9 @@ struct KeptWorld : UiFixture {
     s.nested = top->AddComponent<engine::ui::Canvas>();
     s.nested->overrideSorting = true;
     s.nested->sortingOrder = 2;
-    Image("Top image", top, {0, 0}, {100, 100})->color = {1, 0, 0, 0.5f};
+    s.topImage = Image("Top image", top, {0, 0}, {100, 100});
+    s.topImage->color = {1, 0, 0, 0.5f};
+    if (!withMasks) return;
     s.window = MakeRect("Window", s.canvas, {0, -600}, {300, 200});
     s.window->AddComponent<engine::ui::RectMask2D>();
     s.clippedImage = Image("Clipped", s.window, {100, 0}, {300, 100});
@@ -130,20 +134,18 @@ struct KeptChange {
 
 void PrintTo(const KeptChange& change, std::ostream* os) { *os << change.name; }
 
-class KeptDrawingTest : public ::testing::TestWithParam<KeptChange> {};
-
-TEST_P(KeptDrawingTest, TheNextFrameDrawsWhatAFreshWorldDraws) {
-  const KeptChange& change = GetParam();
-  std::vector<std::string> kept, fresh, before;
+void ExpectKeptDrawsWhatFreshDraws(const KeptChange& change, bool withMasks) {
+  std::vector<std::string> kept, fresh, first, before;
   {
-    KeptWorld w;
-    w.Drawn();
+    KeptWorld w(withMasks);
+    first = w.Drawn();
     before = w.Drawn();  // the second frame draws from what the first one kept
+    EXPECT_EQ(before, first);
     change.apply(w.s);
     kept = w.Drawn();
   }
   {
-    KeptWorld w;
+    KeptWorld w(withMasks);
     change.apply(w.s);
     fresh = w.Drawn();
   }
@@ -151,9 +153,8 @@ TEST_P(KeptDrawingTest, TheNextFrameDrawsWhatAFreshWorldDraws) {
   EXPECT_EQ(kept, fresh);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryInput, KeptDrawingTest,
-    ::testing::Values(
+// Changes that any screen may see, the masks' own apart.
+const std::vector<KeptChange> kPlainChanges = {
         KeptChange{"LabelText", [](KeptScreen& s) { s.label->text = "Changed"; }},
         KeptChange{"LabelColour", [](KeptScreen& s) { s.label->color = {1, 1, 0, 1}; }},
         KeptChange{"ImageColour", [](KeptScreen& s) { s.back->color = {0.9f, 0.1f, 0.1f, 1.0f}; }},
@@ -172,26 +173,63 @@ INSTANTIATE_TEST_SUITE_P(
         KeptChange{"GroupDisabled", [](KeptScreen& s) { s.group->SetEnabled(false); }},
         KeptChange{"ObjectSwitchedOff", [](KeptScreen& s) { s.label->gameObject().SetActive(false); }},
         KeptChange{"GraphicDisabled", [](KeptScreen& s) { s.back->SetEnabled(false); }},
-        KeptChange{"GraphicAdded",
-                   [](KeptScreen& s) { s.window->AddComponent<engine::ui::Image>()->color = {0, 1, 0, 1}; }},
+        KeptChange{"GraphicAddedToPanel",
+                   [](KeptScreen& s) { s.panel->AddComponent<engine::ui::Image>()->color = {0, 1, 0, 1}; }},
         KeptChange{"RectMoved", [](KeptScreen& s) { s.back->gameObject().rectTransform()->anchoredPosition = {40, 10}; }},
         KeptChange{"RectResized", [](KeptScreen& s) { s.label->gameObject().rectTransform()->sizeDelta = {200, 300}; }},
         KeptChange{"ParentScaled", [](KeptScreen& s) { s.panel->transform().SetLocalScale({0.5f, 0.5f, 1.0f}); }},
         KeptChange{"ParentTurned", [](KeptScreen& s) { s.panel->transform().SetLocalEulerAngles({0, 0, 20}); }},
         KeptChange{"SiblingsReordered", [](KeptScreen& s) { s.back->gameObject().SetAsLastSibling(); }},
+        KeptChange{"ReparentedToCanvas", [](KeptScreen& s) { s.bar->gameObject().SetParent(s.canvas, false); }},
+        KeptChange{"LabelSameLength", [](KeptScreen& s) { s.label->text = "Kapt"; }},
+        KeptChange{"LastGraphicSwitchedOff", [](KeptScreen& s) { s.topImage->gameObject().SetActive(false); }},
+        KeptChange{"FirstGraphicGrows",
+                   [](KeptScreen& s) {
+                     s.back->type = engine::ui::ImageType::Filled;
+                     s.back->fillMethod = engine::ui::FillMethod::Radial360;
+                     s.back->fillAmount = 0.6f;
+                   }},
+        KeptChange{"NestedCanvasOrder",
+                   [](KeptScreen& s) {
+                     s.nested->sortingOrder = -1;
+                     s.canvas->GetComponent<engine::ui::Canvas>()->sortingOrder = 1;
+                   }},
+};
+
+// The masks' changes, and moves into and out of them.
+const std::vector<KeptChange> kMaskChanges = {
+        KeptChange{"GraphicAdded",
+                   [](KeptScreen& s) { s.window->AddComponent<engine::ui::Image>()->color = {0, 1, 0, 1}; }},
         KeptChange{"Reparented", [](KeptScreen& s) { s.bar->gameObject().SetParent(s.window, false); }},
         KeptChange{"RectMaskMoved", [](KeptScreen& s) { s.window->rectTransform()->anchoredPosition = {60, -600}; }},
         KeptChange{"RectMaskDisabled",
                    [](KeptScreen& s) { s.window->GetComponent<engine::ui::RectMask2D>()->SetEnabled(false); }},
         KeptChange{"MaskGraphicHidden", [](KeptScreen& s) { s.mask->showMaskGraphic = false; }},
         KeptChange{"MaskDisabled", [](KeptScreen& s) { s.mask->SetEnabled(false); }},
-        KeptChange{"NestedCanvasOrder",
-                   [](KeptScreen& s) {
-                     s.nested->sortingOrder = -1;
-                     s.canvas->GetComponent<engine::ui::Canvas>()->sortingOrder = 1;
-                   }},
-        KeptChange{"NestedCanvasJoinsItsParent", [](KeptScreen& s) { s.nested->overrideSorting = false; }}),
-    [](const ::testing::TestParamInfo<KeptChange>& info) { return std::string(info.param.name); });
+        // With the masks after it, joining its parent moves the nested canvas's image.
+        KeptChange{"NestedCanvasJoinsItsParent", [](KeptScreen& s) { s.nested->overrideSorting = false; }}};
+
+std::vector<KeptChange> EveryChange() {
+  std::vector<KeptChange> all = kPlainChanges;
+  all.insert(all.end(), kMaskChanges.begin(), kMaskChanges.end());
+  return all;
+}
+
+std::string ChangeName(const ::testing::TestParamInfo<KeptChange>& info) { return info.param.name; }
+
+class KeptDrawingTest : public ::testing::TestWithParam<KeptChange> {};
+
+TEST_P(KeptDrawingTest, TheNextFrameDrawsWhatAFreshWorldDraws) { ExpectKeptDrawsWhatFreshDraws(GetParam(), true); }
+
+INSTANTIATE_TEST_SUITE_P(EveryInput, KeptDrawingTest, ::testing::ValuesIn(EveryChange()), ChangeName);
+
+// Without masks a frame's quads go out in one run, and the next frame leaves the unchanged
+// ones of it where they are: what moves, grows, shrinks or goes must still show.
+class KeptBatchTest : public ::testing::TestWithParam<KeptChange> {};
+
+TEST_P(KeptBatchTest, TheNextFrameDrawsWhatAFreshWorldDraws) { ExpectKeptDrawsWhatFreshDraws(GetParam(), false); }
+
+INSTANTIATE_TEST_SUITE_P(EveryInput, KeptBatchTest, ::testing::ValuesIn(kPlainChanges), ChangeName);
 
 // A graphic removed at the end of a frame leaves the next one's drawing.
 TEST(KeptDrawing, ADestroyedGraphicIsDrawnNoMore) {
