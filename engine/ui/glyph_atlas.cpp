@@ -58,6 +58,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t c) {
             bmp.alpha[static_cast<size_t>(row) * static_cast<size_t>(bmp.width) + static_cast<size_t>(col)];
       }
     p.isDirty = true;
+    ++version_;
     g = {true, static_cast<int>(pages_.size()) - 1, x, y, w, h, bmp.left, bmp.top};
   }
   return glyphs_.emplace(c, g).first->second;

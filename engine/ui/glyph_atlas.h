@@ -4,6 +4,7 @@
 // new glyphs makes a new texture the next time it is asked for (the one it replaces lives
 // on to the end of the frame, for quads already made with it).
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,9 @@ class GlyphAtlas {
   // The page's texture with every glyph drawn so far.
   const Texture* PageTexture(int page);
   int pageCount() const { return static_cast<int>(pages_.size()); }
+  // Changes whenever a page takes a glyph, and so may come with a new texture: while it
+  // stays the same, every page texture handed out is still the one PageTexture gives.
+  uint64_t version() const { return version_; }
   int pageSize() const { return pageSize_; }
   // Texture coordinates of a glyph's lower-left and upper-right corners.
   void UvCorners(const Glyph& g, Vec2& lowerLeft, Vec2& upperRight) const;
@@ -63,6 +67,7 @@ class GlyphAtlas {
   std::vector<std::unique_ptr<Page>> pages_;
   std::vector<std::shared_ptr<Texture>> retired_;
   long long retiredFrame_ = -1;
+  uint64_t version_ = 0;
 };
 
 }  // namespace engine::ui

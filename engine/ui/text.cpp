@@ -66,12 +66,21 @@ LayoutSizes Text::GetLayoutSizes(RectAxis axis) const {
   return {0.0f, axis == RectAxis::Horizontal ? preferredWidth() : preferredHeight(), 0.0f};
 }
 
+GlyphAtlas& Text::AtlasFor(Font& font, int size) const {
+  const MeshCache& m = meshCache_;
+  if (m.atlas != nullptr && m.font.get() == &font && m.fontSize == size) return *m.atlas;
+  return font.Atlas(size);
+}
+
 bool Text::IsMeshCurrent(GlyphAtlas& atlas) const {
   const MeshCache& m = meshCache_;
   if (!m.isValid || m.isEmpty || m.layoutGeneration != layoutCache_.generation || m.atlas != &atlas || !(m.color == color))
     return false;
+  if (m.atlasVersion == atlas.version()) return true;
+  // Another label's glyphs came in: a page this one uses may have a new texture now.
   for (const auto& [page, texture] : m.pages)
     if (atlas.PageTexture(page) != texture) return false;
+  meshCache_.atlasVersion = atlas.version();
   return true;
 }
 
@@ -91,7 +100,8 @@ const Text::MeshCache& Text::CurrentMesh() const {
     return m;
   }
   Font& f = fontForRendering();
-  GlyphAtlas& atlas = f.Atlas(std::clamp(fontSize, 1, Font::kMaxSize));
+  const int size = std::clamp(fontSize, 1, Font::kMaxSize);
+  GlyphAtlas& atlas = AtlasFor(f, size);
   if (!IsMeshCurrent(atlas)) {
     m.quads.clear();
     m.pages.clear();
@@ -115,6 +125,9 @@ const Text::MeshCache& Text::CurrentMesh() const {
     m.quads.swap(built.quads);
     m.layoutGeneration = layoutCache_.generation;
     m.atlas = &atlas;
+    if (m.font.get() != &f) m.font = font ? font : Font::Default();
+    m.fontSize = size;
+    m.atlasVersion = atlas.version();
     m.color = color;
     m.isEmpty = false;
     m.isValid = true;

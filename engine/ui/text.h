@@ -60,7 +60,13 @@ class Text : public Graphic, public ILayoutElement {
     bool isEmpty = false;  // no glyphs to show: no atlas was asked
     uint64_t version = 0;  // this graphic's mesh version for these quads
     uint64_t layoutGeneration = 0;
-    const GlyphAtlas* atlas = nullptr;
+    GlyphAtlas* atlas = nullptr;
+    // The font and size the atlas is of (held, so that no other font takes its address),
+    // and the atlas's version once the quads were made: while they hold, neither the atlas
+    // nor its pages need looking up again.
+    std::shared_ptr<Font> font;
+    int fontSize = 0;
+    uint64_t atlasVersion = 0;
     Color color;
     // The page textures the quads use: a page that took new glyphs since has a new one.
     std::vector<std::pair<int, const Texture*>> pages;
@@ -69,6 +75,7 @@ class Text : public Graphic, public ILayoutElement {
   const TextLayoutResult& LayoutIn(const TextSettings& settings, Cache& cache) const;
   TextSettings Settings() const;
   bool IsMeshCurrent(GlyphAtlas& atlas) const;
+  GlyphAtlas& AtlasFor(Font& font, int size) const;
   // Brings the kept quads up to date with the text, its layout and the atlas.
   const MeshCache& CurrentMesh() const;
 

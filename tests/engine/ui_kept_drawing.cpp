@@ -16,6 +16,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_mask_2d.h"
@@ -182,6 +183,14 @@ const std::vector<KeptChange> kPlainChanges = {
         KeptChange{"SiblingsReordered", [](KeptScreen& s) { s.back->gameObject().SetAsLastSibling(); }},
         KeptChange{"ReparentedToCanvas", [](KeptScreen& s) { s.bar->gameObject().SetParent(s.canvas, false); }},
         KeptChange{"LabelSameLength", [](KeptScreen& s) { s.label->text = "Kapt"; }},
+        KeptChange{"LabelFontSize", [](KeptScreen& s) { s.label->fontSize = 80; }},
+        KeptChange{"LabelAlignment", [](KeptScreen& s) { s.label->alignment = engine::ui::TextAnchor::MiddleCenter; }},
+        KeptChange{"LabelFont",
+                   [](KeptScreen& s) {
+                     // The same face from a font object of its own: another atlas, other pages.
+                     static auto other = std::make_shared<engine::ui::Font>(engine::ui::Font::Default()->file());
+                     s.label->font = other;
+                   }},
         KeptChange{"LastGraphicSwitchedOff", [](KeptScreen& s) { s.topImage->gameObject().SetActive(false); }},
         KeptChange{"FirstGraphicGrows",
                    [](KeptScreen& s) {
