@@ -71,6 +71,16 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   if (scene.empty()) scene = setup.firstScene;
   if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
 
+  // The store is opened once SDL's video system has started (no thread may run before it,
+  // and a new store makes its file on a thread of its own) and before the window's thread
+  // starts: that one loads the GL driver, and a thread started during the load waits for it.
+  // The open itself only reads; a new store's durable write does not hold up the first frame.
+  const std::filesystem::path dataDir =
+      o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
+  auto openStore = [&] {
+    if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
+  };
+
   std::unique_ptr<AppBackend> backend;
   // The window opens on another thread while this one reads and builds the first scene; until
   // it is open the screen is taken to be the size asked for.
@@ -79,6 +89,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   if (o.headless) {
     backend = MakeHeadlessBackend({o.windowWidth, o.windowHeight});
     Audio::UseHeadless();
+    openStore();
   } else {
     WindowOptions wo;
     wo.width = o.windowWidth;
@@ -92,13 +103,10 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     if (GlWindow::StartVideo(nullptr))
       ImagePrefetch::Start(ImagePrefetch::SceneImages(Assets::Root(), scene),
                            o.fullscreen ? 0 : Texture::ScreenLevel(o.windowWidth, o.windowHeight));
+    openStore();
     pendingWindow = std::make_unique<PendingWindowBackend>(std::move(wo));
     Audio::UseOpenAL();
   }
-  // Opened once the window has started opening: a store on a slow disk then keeps nothing
-  // waiting that the first frame needs.
-  std::filesystem::path dataDir = o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
-  if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
   // The local cloud store lives beside the preferences.
   cloud::Settings cloudSettings;
   cloudSettings.dataDir = dataDir;
@@ -148,6 +156,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     if (!isLoaded) return Fail(1, "the first scene '" + scene + "' could not be loaded");
 
     bool isShotWritten = false;
+    bool isPrepared = false;
     const bool fixedSteps = o.headless || !o.screenshotPath.empty();
     Clock::time_point last = Clock::now();
     Clock::time_point nextDue = last;
@@ -181,6 +190,8 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
         std::string error;
         if (!backend->device().ReadPixels(shot)) {
           code = Fail(1, "could not read the frame's pixels for the screenshot");
+        } else if (!isPrepared && !backend->FinishPreparing(&error)) {
+          code = Fail(1, error + " (use --headless to run without a window)");
         } else if (!WritePng(o.screenshotPath, shot, &error)) {
           code = Fail(1, "could not write the screenshot: " + error);
         }
@@ -190,6 +201,13 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
 
       backend->SetSwapInterval(fixedSteps ? 0 : SwapInterval());
       backend->Present();
+      // What the window's device left of its preparation is made once the first frame is
+      // out; a program that could not be made ends the run as it would have at the start.
+      if (!isPrepared) {
+        isPrepared = true;
+        std::string error;
+        if (!backend->FinishPreparing(&error)) return Fail(1, error + " (use --headless to run without a window)");
+      }
       if (double each = FrameSeconds(); each > 0.0 && !fixedSteps) {
         nextDue += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(each));
         Clock::time_point after = Clock::now();

@@ -289,26 +289,48 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::function<PixelSize()> drawableSi
   return d;
 }
 
-bool GlDevice::Init(std::string* error) {
+bool GlDevice::LinkShading(Shading shading) {
+  if (programs_[shading]) return true;
+  if (!programError_.empty()) return false;
   const std::string effects = std::string(kSpriteFragmentHead) + kSpriteFragment;
   const char* sources[kShadings][2] = {{kSpriteVertex, effects.c_str()},
                                        {kPlainVertex, kMaskedFragment},
                                        {kPlainVertex, kPlainFragment},
                                        {kPlainVertex, kSolidFragment}};
-  for (int i = 0; i < kShadings; ++i) {
-    programs_[i] = Link(sources[i][0], sources[i][1], error);
-    if (!programs_[i]) return false;
-    uViews_[i] = glGetUniformLocation(programs_[i], "uView");
-    glUseProgram(programs_[i]);
-    if (GLint tex = glGetUniformLocation(programs_[i], "uTex"); tex >= 0) glUniform1i(tex, 0);
-  }
-  postProgram_ = Link(kPostVertex, kPostFragment, error);
+  const uint32_t program = Link(sources[shading][0], sources[shading][1], &programError_);
+  if (!program) return false;
+  programs_[shading] = program;
+  uViews_[shading] = glGetUniformLocation(program, "uView");
+  glUseProgram(program);
+  if (GLint tex = glGetUniformLocation(program, "uTex"); tex >= 0) glUniform1i(tex, 0);
+  const float* v = viewUniform_;
+  glUniform4f(uViews_[shading], v[0], v[1], v[2], v[3]);
+  return true;
+}
+
+bool GlDevice::LinkPost() {
+  if (postProgram_) return true;
+  if (!programError_.empty()) return false;
+  postProgram_ = Link(kPostVertex, kPostFragment, &programError_);
   if (!postProgram_) return false;
   uScene_ = glGetUniformLocation(postProgram_, "uScene");
   uVignette_ = glGetUniformLocation(postProgram_, "uVignette");
   uVignetteColor_ = glGetUniformLocation(postProgram_, "uVignetteColor");
   uSaturation_ = glGetUniformLocation(postProgram_, "uSaturation");
   uTint_ = glGetUniformLocation(postProgram_, "uTint");
+  return true;
+}
+
+bool GlDevice::Init(std::string* error) {
+  // The light programs nearly every screen draws with, now; the effects program (whose code
+  // takes longest to make) and the post pass's come when asked for first, or ahead of that
+  // (PrepareAhead, FinishPreparing).
+  for (Shading shading : {kMasked, kPlain, kSolid}) {
+    if (!LinkShading(shading)) {
+      if (error) *error = programError_;
+      return false;
+    }
+  }
 
   glGenVertexArrays(1, &vao_);
   glGenVertexArrays(1, &emptyVao_);
@@ -336,8 +358,6 @@ bool GlDevice::Init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  PrepareShading();
-
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     if (error) *error = "OpenGL error " + std::to_string(e) + " while setting up";
     return false;
@@ -348,39 +368,54 @@ bool GlDevice::Init(std::string* error) {
 // A software GL (llvmpipe) makes a program's machine code only when it first draws, once for
 // each blending, kind of picture and target it meets, at a few milliseconds each: the first
 // frame would pay for all of them at once. The device is made on the thread that opens the
-// window while the first scene is still being built, so that cost is paid here, on the
-// window's back buffer, which every frame clears before drawing.
-void GlDevice::PrepareShading() {
-  // Pictures of any size or of a power of two, sampled plainly or from mipmaps, and glyph
-  // pages (coverage, one channel), set up as Upload leaves them.
-  struct Kind {
-    int size;
-    bool hasMipmaps;
-    bool isCoverage = false;
-  };
-  const Kind kinds[] = {{3, false}, {3, true}, {4, false}, {4, true}, {3, false, true}, {4, false, true}};
-  constexpr int kKinds = static_cast<int>(std::size(kinds));
-  TextureInfo pictures[kKinds];
+// window while the first scene is still being built, so that cost is paid there, a step at a
+// time, on the window's back buffer (which every frame clears before drawing), for as long
+// as the frame is not waiting for the window; what is left waits until the first frame is
+// shown.
+//
+// Pictures of any size or of a power of two, sampled plainly or from mipmaps, and glyph
+// pages (coverage, one channel), set up as Upload leaves them.
+struct GlDevice::WarmKind {
+  int size;
+  bool hasMipmaps;
+  bool isCoverage = false;
+};
+const GlDevice::WarmKind GlDevice::kWarmKinds[kWarmKindCount] = {{3, false}, {3, true},        {4, false},
+                                                                  {4, true},  {3, false, true}, {4, false, true}};
+
+void GlDevice::MakeWarmPictures() {
   const std::vector<uint8_t> texels(4 * 4 * 4, 255);
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int i = 0; i < kKinds; ++i) {
-    TextureInfo& t = pictures[i];
-    t.width = t.height = kinds[i].size;
+  for (int i = 0; i < kWarmKindCount; ++i) {
+    TextureInfo& t = warmPictures_[i];
+    t.width = t.height = kWarmKinds[i].size;
     glGenTextures(1, &t.name);
     glBindTexture(GL_TEXTURE_2D, t.name);
-    const bool isCoverage = kinds[i].isCoverage;
+    const bool isCoverage = kWarmKinds[i].isCoverage;
     for (int level = 0, size = t.width;; ++level, size = std::max(1, size / 2)) {
       glTexImage2D(GL_TEXTURE_2D, level, isCoverage ? GL_R8 : GL_RGBA8, size, size, 0, isCoverage ? GL_RED : GL_RGBA,
                    GL_UNSIGNED_BYTE, texels.data());
-      if (!kinds[i].hasMipmaps || size == 1) break;
+      if (!kWarmKinds[i].hasMipmaps || size == 1) break;
     }
     SampleAsCoverage(isCoverage);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kinds[i].hasMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kWarmKinds[i].hasMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
+}
+
+void GlDevice::PrepareStep(int step) {
+  // The programs nearly every quad of a screen draws with come first, in each blending;
+  // then the effects program and the post pass's, which a first screen seldom needs.
+  constexpr int kPerBlending = kWarmKindCount + 1;
+  if (step >= 2 * kPerBlending) {
+    if (step == 2 * kPerBlending) LinkShading(kEffects);
+    if (step == 2 * kPerBlending + 1) LinkPost();
+    return;
+  }
+  if (step == 0) MakeWarmPictures();
   // The window's state as Replay sets it.
   frameSize_ = Size();
   if (frameSize_.width <= 0 || frameSize_.height <= 0) frameSize_ = {1, 1};
@@ -390,32 +425,54 @@ void GlDevice::PrepareShading() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glEnable(GL_BLEND);
-  isBlending_ = true;
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(vao_);
+  stencil_ = StencilState{};
   SetViewNow({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+  const bool isBlending = step >= kPerBlending;
+  const int kind = step % kPerBlending;
+  // Blending is set here, not left to UseShading: the state it remembers may be a frame's.
+  isBlending_ = isBlending;
+  if (isBlending) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  const TextureInfo& picture = kind < kWarmKindCount ? warmPictures_[kind] : white_;
   const Vec2 corners[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
   const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  auto draw = [&](Shading shading, bool isBlending, const TextureInfo& picture) {
-    UseShading(shading, isBlending);
-    SlotFor(picture);
-    PushQuad(corners, uv, Color::White(), SpriteEffectProperties{}, picture);
-    FlushBatch();
-  };
-  // The programs nearly every quad of a screen draws with. The effects program is left to
-  // its first use: its code takes longest to make, and a first screen seldom needs it.
-  for (bool isBlending : {false, true}) {
-    for (const TextureInfo& picture : pictures) draw(kPlain, isBlending, picture);
-    draw(kSolid, isBlending, white_);
+  UseShading(kind < kWarmKindCount ? kPlain : kSolid, isBlending);
+  SlotFor(picture);
+  PushQuad(corners, uv, Color::White(), SpriteEffectProperties{}, picture);
+  FlushBatch();
+  if (step == 2 * kPerBlending - 1) {
+    glFinish();
+    for (TextureInfo& t : warmPictures_) {
+      glDeleteTextures(1, &t.name);
+      t.name = 0;
+    }
   }
-  glFinish();
-  for (TextureInfo& t : pictures) glDeleteTextures(1, &t.name);
   slotCount_ = 0;
+}
+
+void GlDevice::PrepareAhead(const std::function<bool()>& isWaitedFor) {
+  while (preparedSteps_ < kPrepareSteps && !isWaitedFor()) PrepareStep(preparedSteps_++);
+}
+
+bool GlDevice::FinishPreparing(std::string* error) {
+  while (preparedSteps_ < kPrepareSteps) PrepareStep(preparedSteps_++);
+  LinkShading(kEffects);
+  LinkPost();
+  if (programError_.empty()) return true;
+  if (error) *error = programError_;
+  return false;
 }
 
 GlDevice::~GlDevice() {
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
   if (white_.name) glDeleteTextures(1, &white_.name);
+  for (TextureInfo& t : warmPictures_)
+    if (t.name) glDeleteTextures(1, &t.name);
   if (fboColor_) glDeleteTextures(1, &fboColor_);
   if (fboDepthStencil_) glDeleteRenderbuffers(1, &fboDepthStencil_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -812,9 +869,12 @@ void GlDevice::SetViewNow(const ViewRect& v) {
   float w = v.right - v.left, h = v.top - v.bottom;
   float sx = w != 0.0f ? 2.0f / w : 0.0f, sy = h != 0.0f ? 2.0f / h : 0.0f;
   view_ = v;
+  const float uniform[4] = {sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f};
+  std::copy_n(uniform, 4, viewUniform_);
   for (int i = 0; i < kShadings; ++i) {
+    if (!programs_[i]) continue;  // set when it is linked
     glUseProgram(programs_[i]);
-    glUniform4f(uViews_[i], sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
+    glUniform4f(uViews_[i], uniform[0], uniform[1], uniform[2], uniform[3]);
   }
 }
 
@@ -859,6 +919,13 @@ void GlDevice::FlushBatch() {
     return;
   }
   size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
+  // A program that cannot be made draws nothing; the app ends the run once the frame is out
+  // (FinishPreparing says why).
+  if (!LinkShading(batchShading_)) {
+    vertices_.clear();
+    slotCount_ = 0;
+    return;
+  }
   glUseProgram(programs_[batchShading_]);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -923,6 +990,11 @@ void GlDevice::ApplyPostEffectNow(const PostEffect& e) {
   glDisable(GL_BLEND);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (!LinkPost()) {
+    glEnable(GL_BLEND);
+    slotCount_ = 0;
+    return;
+  }
   glUseProgram(postProgram_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, fboColor_);

@@ -49,46 +49,62 @@ void Gui::DrawLabel(RenderDevice& device, PixelSize screen, const Rect& r, std::
   settings.verticalOverflow = VerticalWrapMode::Overflow;
   // The device draws the screen with y up from the bottom row.
   settings.rect = {r.x, static_cast<float>(screen.height) - r.y - r.height, r.width, r.height};
-  // The same labels come every frame: their layouts are kept (a few), so that a steady
-  // frame lays nothing out again and allocates nothing.
-  static std::array<KeptTextLayout, 8> kept;
+  // The same labels come every frame: their layouts and quads are kept (a few), so that a
+  // steady frame lays nothing out again, looks no glyph up and allocates nothing.
+  struct KeptLabel {
+    KeptTextLayout layout;
+    bool hasQuads = false;
+    Color color;
+    const GlyphAtlas* atlas = nullptr;
+    uint64_t atlasVersion = 0;  // while the atlas has taken no glyph since, its pages stand
+    std::vector<SpriteDraw> quads;
+  };
+  static std::array<KeptLabel, 8> kept;
   static size_t nextKept = 0;
-  const TextLayoutResult* found = nullptr;
-  for (const KeptTextLayout& k : kept)
-    if (k.font == &font && k.fontSize == size && k.settings == settings && k.text == text) {
-      found = &k.result;
+  KeptLabel* found = nullptr;
+  for (KeptLabel& k : kept)
+    if (k.layout.font == &font && k.layout.fontSize == size && k.layout.settings == settings && k.layout.text == text) {
+      found = &k;
       break;
     }
   if (!found) {
-    KeptTextLayout& k = kept[nextKept];
+    found = &kept[nextKept];
     nextKept = (nextKept + 1) % kept.size();
+    KeptTextLayout& k = found->layout;
     k.text.assign(text);
     k.font = &font;
     k.fontSize = size;
     k.settings = settings;
     k.result = TextLayout::Build(text::DecodeUtf8(text), font.Face(size), settings);
-    found = &k.result;
+    found->hasQuads = false;
   }
-  const TextLayoutResult& layout = *found;
   GlyphAtlas& atlas = font.Atlas(size);
-  for (const PlacedGlyph& pg : layout.glyphs) atlas.Get(pg.c);
-  static std::vector<SpriteDraw> quads;  // kept between labels, so a frame need not allocate
-  quads.clear();
-  for (const PlacedGlyph& pg : layout.glyphs) {
-    const GlyphAtlas::Glyph& g = atlas.Get(pg.c);
-    if (!g.hasPixels) continue;
-    float x0 = pg.pen.x + static_cast<float>(g.left);
-    float y1 = pg.pen.y + static_cast<float>(g.top);
-    float x1 = x0 + static_cast<float>(g.width), y0 = y1 - static_cast<float>(g.height);
-    SpriteDraw d;
-    d.texture = atlas.PageTexture(g.page);
-    d.corners[0] = {x0, y0};
-    d.corners[1] = {x1, y0};
-    d.corners[2] = {x1, y1};
-    d.corners[3] = {x0, y1};
-    atlas.UvCorners(g, d.uvLowerLeft, d.uvUpperRight);
-    d.color = style.color;
-    quads.push_back(d);
+  std::vector<SpriteDraw>& quads = found->quads;
+  if (!found->hasQuads || found->atlas != &atlas || !(found->color == style.color) ||
+      found->atlasVersion != atlas.version()) {
+    const TextLayoutResult& layout = found->layout.result;
+    for (const PlacedGlyph& pg : layout.glyphs) atlas.Get(pg.c);
+    quads.clear();
+    for (const PlacedGlyph& pg : layout.glyphs) {
+      const GlyphAtlas::Glyph& g = atlas.Get(pg.c);
+      if (!g.hasPixels) continue;
+      float x0 = pg.pen.x + static_cast<float>(g.left);
+      float y1 = pg.pen.y + static_cast<float>(g.top);
+      float x1 = x0 + static_cast<float>(g.width), y0 = y1 - static_cast<float>(g.height);
+      SpriteDraw d;
+      d.texture = atlas.PageTexture(g.page);
+      d.corners[0] = {x0, y0};
+      d.corners[1] = {x1, y0};
+      d.corners[2] = {x1, y1};
+      d.corners[3] = {x0, y1};
+      atlas.UvCorners(g, d.uvLowerLeft, d.uvUpperRight);
+      d.color = style.color;
+      quads.push_back(d);
+    }
+    found->hasQuads = true;
+    found->color = style.color;
+    found->atlas = &atlas;
+    found->atlasVersion = atlas.version();
   }
   if (!quads.empty()) device.DrawSprites(quads);
 }

@@ -106,10 +106,20 @@ UiSystem::RectInputs UiSystem::RectInputs::Of(const RectTransform& rt) {
   return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta};
 }
 
+namespace {
+uint64_t Bits(const Vec2& v) {
+  static_assert(sizeof(Vec2) == sizeof(uint64_t));
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+}  // namespace
+
 bool UiSystem::RectInputs::Matches(const RectTransform& rt) const {
-  const Vec2 now[5] = {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta};
-  static_assert(sizeof now == sizeof(RectInputs));
-  return std::memcmp(now, this, sizeof now) == 0;
+  // Asked of every rect twice a frame: five word compares folded into one test, rather than
+  // a copy of the fields and a call to memcmp.
+  return ((Bits(rt.anchorMin) ^ Bits(anchorMin)) | (Bits(rt.anchorMax) ^ Bits(anchorMax)) | (Bits(rt.pivot) ^ Bits(pivot)) |
+          (Bits(rt.anchoredPosition) ^ Bits(anchoredPosition)) | (Bits(rt.sizeDelta) ^ Bits(sizeDelta))) == 0;
 }
 
 void UiSystem::Flatten(SceneObject& o, int parent, std::vector<RectNode>& out) {

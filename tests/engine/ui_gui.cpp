@@ -164,3 +164,25 @@ TEST_F(GuiTest, AThrowingDrawerIsLoggedAndLabelsOutsideTheStepDrawNothing) {
     if (e.level == engine::LogLevel::Error && e.text.find("outside OnGui") != std::string::npos) ++errors;
   EXPECT_EQ(errors, 1);
 }
+
+// A label drawn the same way frame after frame keeps its quads: a new colour must still
+// show, and so must its page's newest texture once another label's glyphs came into it.
+TEST_F(GuiTest, AKeptLabelShowsANewColourAndItsPagesNewestTexture) {
+  Color colour = Color::White();
+  bool withSecond = false;
+  AddPainter([&] {
+    Gui::Label({10, 10, 540, 100}, "ab", GuiStyle{47, colour});
+    if (withSecond) Gui::Label({10, 300, 540, 100}, "QWERTZ", GuiStyle{47, colour});
+  });
+  Frames(2);
+  colour = {1, 0, 0, 1};
+  Frame();
+  auto quads = GuiQuads();
+  ASSERT_EQ(quads.size(), 2u);
+  for (const SpriteDraw& d : quads) EXPECT_EQ(d.color, colour);
+  withSecond = true;
+  Frames(2);
+  quads = GuiQuads();
+  ASSERT_EQ(quads.size(), 8u);
+  for (const SpriteDraw& d : quads) EXPECT_EQ(d.texture, quads.back().texture) << "every glyph is on the page's newest texture";
+}
