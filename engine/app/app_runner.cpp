@@ -156,7 +156,6 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     if (!isLoaded) return Fail(1, "the first scene '" + scene + "' could not be loaded");
 
     bool isShotWritten = false;
-    bool isPrepared = false;
     const bool fixedSteps = o.headless || !o.screenshotPath.empty();
     Clock::time_point last = Clock::now();
     Clock::time_point nextDue = last;
@@ -190,8 +189,6 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
         std::string error;
         if (!backend->device().ReadPixels(shot)) {
           code = Fail(1, "could not read the frame's pixels for the screenshot");
-        } else if (!isPrepared && !backend->FinishPreparing(&error)) {
-          code = Fail(1, error + " (use --headless to run without a window)");
         } else if (!WritePng(o.screenshotPath, shot, &error)) {
           code = Fail(1, "could not write the screenshot: " + error);
         }
@@ -201,13 +198,6 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
 
       backend->SetSwapInterval(fixedSteps ? 0 : SwapInterval());
       backend->Present();
-      // What the window's device left of its preparation is made once the first frame is
-      // out; a program that could not be made ends the run as it would have at the start.
-      if (!isPrepared) {
-        isPrepared = true;
-        std::string error;
-        if (!backend->FinishPreparing(&error)) return Fail(1, error + " (use --headless to run without a window)");
-      }
       if (double each = FrameSeconds(); each > 0.0 && !fixedSteps) {
         nextDue += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(each));
         Clock::time_point after = Clock::now();

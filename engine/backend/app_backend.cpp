@@ -43,7 +43,6 @@ class WindowBackend : public AppBackend {
   void ReleaseContext() override { window->ReleaseContext(); }
   bool MakeContextCurrent() override { return window->MakeContextCurrent(); }
   void PrepareAhead(const std::function<bool()>& isWaitedFor) override { gl->PrepareAhead(isWaitedFor); }
-  bool FinishPreparing(std::string* error) override { return gl->FinishPreparing(error); }
   void DescribeDisplay() override {
     PixelSize s = window->DrawableSize();
     if (s.width > 0 && s.height > 0) Display::SetScreenSize(s.width, s.height);

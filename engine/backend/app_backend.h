@@ -30,14 +30,9 @@ class AppBackend {
   // The drawing context moves between threads (see PendingWindowBackend).
   virtual void ReleaseContext() {}
   virtual bool MakeContextCurrent() { return true; }
-  // The device's preparation (see GlDevice::PrepareAhead): ahead, on the thread that holds
-  // the context, while nothing waits for it; the rest once the first frame is shown. False,
-  // with the reason, when the device cannot draw after all.
+  // The device's preparation (see GlDevice::PrepareAhead), on the thread that holds the
+  // context, while nothing waits for it.
   virtual void PrepareAhead(const std::function<bool()>& isWaitedFor) { (void)isWaitedFor; }
-  virtual bool FinishPreparing(std::string* error) {
-    (void)error;
-    return true;
-  }
 };
 
 // Null, with the reason in `error`, when no window can be opened.

@@ -289,48 +289,26 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::function<PixelSize()> drawableSi
   return d;
 }
 
-bool GlDevice::LinkShading(Shading shading) {
-  if (programs_[shading]) return true;
-  if (!programError_.empty()) return false;
+bool GlDevice::Init(std::string* error) {
   const std::string effects = std::string(kSpriteFragmentHead) + kSpriteFragment;
   const char* sources[kShadings][2] = {{kSpriteVertex, effects.c_str()},
                                        {kPlainVertex, kMaskedFragment},
                                        {kPlainVertex, kPlainFragment},
                                        {kPlainVertex, kSolidFragment}};
-  const uint32_t program = Link(sources[shading][0], sources[shading][1], &programError_);
-  if (!program) return false;
-  programs_[shading] = program;
-  uViews_[shading] = glGetUniformLocation(program, "uView");
-  glUseProgram(program);
-  if (GLint tex = glGetUniformLocation(program, "uTex"); tex >= 0) glUniform1i(tex, 0);
-  const float* v = viewUniform_;
-  glUniform4f(uViews_[shading], v[0], v[1], v[2], v[3]);
-  return true;
-}
-
-bool GlDevice::LinkPost() {
-  if (postProgram_) return true;
-  if (!programError_.empty()) return false;
-  postProgram_ = Link(kPostVertex, kPostFragment, &programError_);
+  for (int i = 0; i < kShadings; ++i) {
+    programs_[i] = Link(sources[i][0], sources[i][1], error);
+    if (!programs_[i]) return false;
+    uViews_[i] = glGetUniformLocation(programs_[i], "uView");
+    glUseProgram(programs_[i]);
+    if (GLint tex = glGetUniformLocation(programs_[i], "uTex"); tex >= 0) glUniform1i(tex, 0);
+  }
+  postProgram_ = Link(kPostVertex, kPostFragment, error);
   if (!postProgram_) return false;
   uScene_ = glGetUniformLocation(postProgram_, "uScene");
   uVignette_ = glGetUniformLocation(postProgram_, "uVignette");
   uVignetteColor_ = glGetUniformLocation(postProgram_, "uVignetteColor");
   uSaturation_ = glGetUniformLocation(postProgram_, "uSaturation");
   uTint_ = glGetUniformLocation(postProgram_, "uTint");
-  return true;
-}
-
-bool GlDevice::Init(std::string* error) {
-  // The light programs nearly every screen draws with, now; the effects program (whose code
-  // takes longest to make) and the post pass's come when asked for first, or ahead of that
-  // (PrepareAhead, FinishPreparing).
-  for (Shading shading : {kMasked, kPlain, kSolid}) {
-    if (!LinkShading(shading)) {
-      if (error) *error = programError_;
-      return false;
-    }
-  }
 
   glGenVertexArrays(1, &vao_);
   glGenVertexArrays(1, &emptyVao_);
@@ -370,8 +348,9 @@ bool GlDevice::Init(std::string* error) {
 // frame would pay for all of them at once. The device is made on the thread that opens the
 // window while the first scene is still being built, so that cost is paid there, a step at a
 // time, on the window's back buffer (which every frame clears before drawing), for as long
-// as the frame is not waiting for the window; what is left waits until the first frame is
-// shown.
+// as the frame is not waiting for the window. What is left is made when a frame first
+// draws that way: made later on purpose, once the first frame's pictures are in memory, the
+// compiler's own peak would add to the window's.
 //
 // Pictures of any size or of a power of two, sampled plainly or from mipmaps, and glyph
 // pages (coverage, one channel), set up as Upload leaves them.
@@ -407,14 +386,9 @@ void GlDevice::MakeWarmPictures() {
 }
 
 void GlDevice::PrepareStep(int step) {
-  // The programs nearly every quad of a screen draws with come first, in each blending;
-  // then the effects program and the post pass's, which a first screen seldom needs.
+  // The programs nearly every quad of a screen draws with, in each blending. The effects
+  // program is left to its first use: a first screen seldom needs it.
   constexpr int kPerBlending = kWarmKindCount + 1;
-  if (step >= 2 * kPerBlending) {
-    if (step == 2 * kPerBlending) LinkShading(kEffects);
-    if (step == 2 * kPerBlending + 1) LinkPost();
-    return;
-  }
   if (step == 0) MakeWarmPictures();
   // The window's state as Replay sets it.
   frameSize_ = Size();
@@ -445,34 +419,22 @@ void GlDevice::PrepareStep(int step) {
   SlotFor(picture);
   PushQuad(corners, uv, Color::White(), SpriteEffectProperties{}, picture);
   FlushBatch();
-  if (step == 2 * kPerBlending - 1) {
-    glFinish();
-    for (TextureInfo& t : warmPictures_) {
-      glDeleteTextures(1, &t.name);
-      t.name = 0;
-    }
-  }
   slotCount_ = 0;
 }
 
 void GlDevice::PrepareAhead(const std::function<bool()>& isWaitedFor) {
-  while (preparedSteps_ < kPrepareSteps && !isWaitedFor()) PrepareStep(preparedSteps_++);
-}
-
-bool GlDevice::FinishPreparing(std::string* error) {
-  while (preparedSteps_ < kPrepareSteps) PrepareStep(preparedSteps_++);
-  LinkShading(kEffects);
-  LinkPost();
-  if (programError_.empty()) return true;
-  if (error) *error = programError_;
-  return false;
+  int step = 0;
+  while (step < kPrepareSteps && !isWaitedFor()) PrepareStep(step++);
+  if (step == kPrepareSteps) glFinish();
+  for (TextureInfo& t : warmPictures_) {
+    if (t.name) glDeleteTextures(1, &t.name);
+    t.name = 0;
+  }
 }
 
 GlDevice::~GlDevice() {
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
   if (white_.name) glDeleteTextures(1, &white_.name);
-  for (TextureInfo& t : warmPictures_)
-    if (t.name) glDeleteTextures(1, &t.name);
   if (fboColor_) glDeleteTextures(1, &fboColor_);
   if (fboDepthStencil_) glDeleteRenderbuffers(1, &fboDepthStencil_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -869,12 +831,9 @@ void GlDevice::SetViewNow(const ViewRect& v) {
   float w = v.right - v.left, h = v.top - v.bottom;
   float sx = w != 0.0f ? 2.0f / w : 0.0f, sy = h != 0.0f ? 2.0f / h : 0.0f;
   view_ = v;
-  const float uniform[4] = {sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f};
-  std::copy_n(uniform, 4, viewUniform_);
   for (int i = 0; i < kShadings; ++i) {
-    if (!programs_[i]) continue;  // set when it is linked
     glUseProgram(programs_[i]);
-    glUniform4f(uViews_[i], uniform[0], uniform[1], uniform[2], uniform[3]);
+    glUniform4f(uViews_[i], sx, sy, -v.left * sx - 1.0f, -v.bottom * sy - 1.0f);
   }
 }
 
@@ -919,13 +878,6 @@ void GlDevice::FlushBatch() {
     return;
   }
   size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
-  // A program that cannot be made draws nothing; the app ends the run once the frame is out
-  // (FinishPreparing says why).
-  if (!LinkShading(batchShading_)) {
-    vertices_.clear();
-    slotCount_ = 0;
-    return;
-  }
   glUseProgram(programs_[batchShading_]);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -990,11 +942,6 @@ void GlDevice::ApplyPostEffectNow(const PostEffect& e) {
   glDisable(GL_BLEND);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (!LinkPost()) {
-    glEnable(GL_BLEND);
-    slotCount_ = 0;
-    return;
-  }
   glUseProgram(postProgram_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, fboColor_);

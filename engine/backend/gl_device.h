@@ -49,13 +49,9 @@ class GlDevice : public RenderDevice {
 
   int DrawCallsLastFrame() const { return drawCallsLast_; }
 
-  // Makes ahead what a first draw would otherwise wait for (programs' machine code, the
-  // programs a first screen seldom needs), a step at a time, until `isWaitedFor` says the
-  // frame is waiting for this device.
+  // Makes ahead the programs' machine code a first draw would otherwise wait for, a step at
+  // a time, until `isWaitedFor` says the frame is waiting for this device. Once only.
   void PrepareAhead(const std::function<bool()>& isWaitedFor);
-  // Makes whatever PrepareAhead left. False, with the reason, when a program could not be
-  // made (it then draws nothing); a device is not usable after that.
-  bool FinishPreparing(std::string* error);
 
  private:
   GlDevice() = default;
@@ -93,15 +89,12 @@ class GlDevice : public RenderDevice {
   bool Init(std::string* error);
   // The programs a quad can draw with, lightest last.
   enum Shading { kEffects, kMasked, kPlain, kSolid, kShadings };
-  // Links the program once; false when it (or an earlier one) could not be made.
-  bool LinkShading(Shading shading);
-  bool LinkPost();
   // One step of the preparation: a few hidden pixels drawn with a light program in one way
-  // a frame draws them, or a program linked.
+  // a frame draws them.
   struct WarmKind;
   static constexpr int kWarmKindCount = 6;
   static const WarmKind kWarmKinds[kWarmKindCount];
-  static constexpr int kPrepareSteps = 2 * (kWarmKindCount + 1) + 2;
+  static constexpr int kPrepareSteps = 2 * (kWarmKindCount + 1);
   void PrepareStep(int step);
   void MakeWarmPictures();
   // The quad's texture, drawn in `view`, uploaded (again) when it has not the texels the
@@ -140,10 +133,7 @@ class GlDevice : public RenderDevice {
   std::function<PixelSize()> drawableSize_;
   uint32_t programs_[kShadings] = {};
   int uViews_[kShadings] = {-1, -1, -1, -1};
-  float viewUniform_[4] = {1, 1, 0, 0};  // the view's, for a program linked later
-  std::string programError_;  // why a program could not be made (then no other is tried)
-  int preparedSteps_ = 0;
-  TextureInfo warmPictures_[kWarmKindCount];
+  TextureInfo warmPictures_[kWarmKindCount];  // while PrepareAhead runs
   uint32_t postProgram_ = 0;
   Shading batchShading_ = kEffects;  // what the batched quads draw with
   bool isBlending_ = true;

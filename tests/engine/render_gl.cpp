@@ -134,9 +134,8 @@ TEST_F(GlSmoke, DrawsColouredSpritesWithEffectsAndTheScreenLayer) {
 }
 
 // The device makes its programs' code ahead while nothing waits for it, and leaves the rest
-// (the effects and post programs included) to their first use or to FinishPreparing. Cut
-// short anywhere, it must draw exactly what a fully prepared device draws: a program linked
-// late still gets the view, and no step leaves state behind that a frame relies on.
+// to their first use. Cut short anywhere, it must draw exactly what a fully prepared device
+// draws: no step leaves state behind that a frame relies on.
 TEST_F(GlSmoke, PreparationCutShortAnywhereDrawsTheSame) {
   auto square = WhiteSquare();
   auto drawn = [&](const std::function<void(GlDevice&)>& prepare) {
@@ -166,15 +165,11 @@ TEST_F(GlSmoke, PreparationCutShortAnywhereDrawsTheSame) {
     world.RunFrame(1.0 / 60);
     Image shot;
     EXPECT_TRUE(device->ReadPixels(shot));
-    EXPECT_TRUE(device->FinishPreparing(&error)) << error;
     return shot;
   };
-  const Image whole = drawn([](GlDevice& d) {
-    std::string error;
-    EXPECT_TRUE(d.FinishPreparing(&error)) << error;
-  });
+  const Image whole = drawn([](GlDevice& d) { d.PrepareAhead([] { return false; }); });
   ASSERT_FALSE(whole.IsEmpty());
-  for (int steps : {0, 1, 6, 7, 13, 14, 15, 1000}) {
+  for (int steps : {0, 1, 6, 7, 13, 1000}) {
     SCOPED_TRACE("steps made ahead: " + std::to_string(steps));
     const Image shot = drawn([steps](GlDevice& d) {
       int asked = 0;
