@@ -71,6 +71,16 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   if (scene.empty()) scene = setup.firstScene;
   if (scene.empty()) return Fail(1, "no first scene to load (the project names none)");
 
+  // The store is opened once SDL's video system has started (no thread may run before it,
+  // and a new store makes its file on a thread of its own) and before the window's thread
+  // starts: that one loads the GL driver, and a thread started during the load waits for it.
+  // The open itself only reads; a new store's durable write does not hold up the first frame.
+  const std::filesystem::path dataDir =
+      o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
+  auto openStore = [&] {
+    if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
+  };
+
   std::unique_ptr<AppBackend> backend;
   // The window opens on another thread while this one reads and builds the first scene; until
   // it is open the screen is taken to be the size asked for.
@@ -79,6 +89,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
   if (o.headless) {
     backend = MakeHeadlessBackend({o.windowWidth, o.windowHeight});
     Audio::UseHeadless();
+    openStore();
   } else {
     WindowOptions wo;
     wo.width = o.windowWidth;
@@ -92,13 +103,10 @@ int RunApp(const AppOptions& o, const AppSetup& setup) {
     if (GlWindow::StartVideo(nullptr))
       ImagePrefetch::Start(ImagePrefetch::SceneImages(Assets::Root(), scene),
                            o.fullscreen ? 0 : Texture::ScreenLevel(o.windowWidth, o.windowHeight));
+    openStore();
     pendingWindow = std::make_unique<PendingWindowBackend>(std::move(wo));
     Audio::UseOpenAL();
   }
-  // Opened once the window has started opening: a store on a slow disk then keeps nothing
-  // waiting that the first frame needs.
-  std::filesystem::path dataDir = o.dataDir.empty() ? Prefs::DefaultDataDir() : std::filesystem::path(o.dataDir);
-  if (!dataDir.empty()) Prefs::Open(dataDir);  // on failure the store stays in memory (logged)
   // The local cloud store lives beside the preferences.
   cloud::Settings cloudSettings;
   cloudSettings.dataDir = dataDir;

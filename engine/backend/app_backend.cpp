@@ -42,6 +42,7 @@ class WindowBackend : public AppBackend {
   bool HasWindow() const override { return true; }
   void ReleaseContext() override { window->ReleaseContext(); }
   bool MakeContextCurrent() override { return window->MakeContextCurrent(); }
+  void PrepareAhead(const std::function<bool()>& isWaitedFor) override { gl->PrepareAhead(isWaitedFor); }
   void DescribeDisplay() override {
     PixelSize s = window->DrawableSize();
     if (s.width > 0 && s.height > 0) Display::SetScreenSize(s.width, s.height);
@@ -92,7 +93,10 @@ PendingWindowBackend::PendingWindowBackend(WindowOptions options) {
   if (!GlWindow::StartVideo(&error_)) return;
   thread_ = std::thread([this, options = std::move(options)] {
     backend_ = OpenWindowBackend(options, &error_);
-    if (backend_) backend_->ReleaseContext();
+    if (backend_) {
+      backend_->PrepareAhead([this] { return isTaking_.load(std::memory_order_relaxed); });
+      backend_->ReleaseContext();
+    }
     // SDL keeps per-thread data (its error text) that only its own threads free on exit.
     SDL_TLSCleanup();
   });
@@ -104,6 +108,7 @@ PendingWindowBackend::~PendingWindowBackend() {
 }
 
 std::unique_ptr<AppBackend> PendingWindowBackend::Take(std::string* error) {
+  isTaking_.store(true, std::memory_order_relaxed);
   if (thread_.joinable()) thread_.join();
   if (backend_ && !backend_->MakeContextCurrent()) {
     error_ = std::string("cannot use the OpenGL context: ") + SDL_GetError();

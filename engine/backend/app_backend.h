@@ -3,6 +3,8 @@
 // requests, presenting). The window backend opens an SDL window with a GL device; the
 // headless one opens nothing and records draws.
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +30,9 @@ class AppBackend {
   // The drawing context moves between threads (see PendingWindowBackend).
   virtual void ReleaseContext() {}
   virtual bool MakeContextCurrent() { return true; }
+  // The device's preparation (see GlDevice::PrepareAhead), on the thread that holds the
+  // context, while nothing waits for it.
+  virtual void PrepareAhead(const std::function<bool()>& isWaitedFor) { (void)isWaitedFor; }
 };
 
 // Null, with the reason in `error`, when no window can be opened.
@@ -49,6 +54,7 @@ class PendingWindowBackend {
 
  private:
   std::thread thread_;
+  std::atomic<bool> isTaking_{false};  // the window is waited for: its thread stops preparing
   std::unique_ptr<AppBackend> backend_;
   std::string error_;
 };

@@ -336,8 +336,6 @@ bool GlDevice::Init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  PrepareShading();
-
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     if (error) *error = "OpenGL error " + std::to_string(e) + " while setting up";
     return false;
@@ -348,39 +346,50 @@ bool GlDevice::Init(std::string* error) {
 // A software GL (llvmpipe) makes a program's machine code only when it first draws, once for
 // each blending, kind of picture and target it meets, at a few milliseconds each: the first
 // frame would pay for all of them at once. The device is made on the thread that opens the
-// window while the first scene is still being built, so that cost is paid here, on the
-// window's back buffer, which every frame clears before drawing.
-void GlDevice::PrepareShading() {
-  // Pictures of any size or of a power of two, sampled plainly or from mipmaps, and glyph
-  // pages (coverage, one channel), set up as Upload leaves them.
-  struct Kind {
-    int size;
-    bool hasMipmaps;
-    bool isCoverage = false;
-  };
-  const Kind kinds[] = {{3, false}, {3, true}, {4, false}, {4, true}, {3, false, true}, {4, false, true}};
-  constexpr int kKinds = static_cast<int>(std::size(kinds));
-  TextureInfo pictures[kKinds];
+// window while the first scene is still being built, so that cost is paid there, a step at a
+// time, on the window's back buffer (which every frame clears before drawing), for as long
+// as the frame is not waiting for the window. What is left is made when a frame first
+// draws that way: made later on purpose, once the first frame's pictures are in memory, the
+// compiler's own peak would add to the window's.
+//
+// Pictures of any size or of a power of two, sampled plainly or from mipmaps, and glyph
+// pages (coverage, one channel), set up as Upload leaves them.
+struct GlDevice::WarmKind {
+  int size;
+  bool hasMipmaps;
+  bool isCoverage = false;
+};
+const GlDevice::WarmKind GlDevice::kWarmKinds[kWarmKindCount] = {{3, false}, {3, true},        {4, false},
+                                                                  {4, true},  {3, false, true}, {4, false, true}};
+
+void GlDevice::MakeWarmPictures() {
   const std::vector<uint8_t> texels(4 * 4 * 4, 255);
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int i = 0; i < kKinds; ++i) {
-    TextureInfo& t = pictures[i];
-    t.width = t.height = kinds[i].size;
+  for (int i = 0; i < kWarmKindCount; ++i) {
+    TextureInfo& t = warmPictures_[i];
+    t.width = t.height = kWarmKinds[i].size;
     glGenTextures(1, &t.name);
     glBindTexture(GL_TEXTURE_2D, t.name);
-    const bool isCoverage = kinds[i].isCoverage;
+    const bool isCoverage = kWarmKinds[i].isCoverage;
     for (int level = 0, size = t.width;; ++level, size = std::max(1, size / 2)) {
       glTexImage2D(GL_TEXTURE_2D, level, isCoverage ? GL_R8 : GL_RGBA8, size, size, 0, isCoverage ? GL_RED : GL_RGBA,
                    GL_UNSIGNED_BYTE, texels.data());
-      if (!kinds[i].hasMipmaps || size == 1) break;
+      if (!kWarmKinds[i].hasMipmaps || size == 1) break;
     }
     SampleAsCoverage(isCoverage);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kinds[i].hasMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kWarmKinds[i].hasMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
+}
+
+void GlDevice::PrepareStep(int step) {
+  // The programs nearly every quad of a screen draws with, in each blending. The effects
+  // program is left to its first use: a first screen seldom needs it.
+  constexpr int kPerBlending = kWarmKindCount + 1;
+  if (step == 0) MakeWarmPictures();
   // The window's state as Replay sets it.
   frameSize_ = Size();
   if (frameSize_.width <= 0 || frameSize_.height <= 0) frameSize_ = {1, 1};
@@ -390,27 +399,37 @@ void GlDevice::PrepareShading() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glEnable(GL_BLEND);
-  isBlending_ = true;
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(vao_);
+  stencil_ = StencilState{};
   SetViewNow({0, 0, static_cast<float>(frameSize_.width), static_cast<float>(frameSize_.height)});
+  const bool isBlending = step >= kPerBlending;
+  const int kind = step % kPerBlending;
+  // Blending is set here, not left to UseShading: the state it remembers may be a frame's.
+  isBlending_ = isBlending;
+  if (isBlending) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  const TextureInfo& picture = kind < kWarmKindCount ? warmPictures_[kind] : white_;
   const Vec2 corners[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
   const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  auto draw = [&](Shading shading, bool isBlending, const TextureInfo& picture) {
-    UseShading(shading, isBlending);
-    SlotFor(picture);
-    PushQuad(corners, uv, Color::White(), SpriteEffectProperties{}, picture);
-    FlushBatch();
-  };
-  // The programs nearly every quad of a screen draws with. The effects program is left to
-  // its first use: its code takes longest to make, and a first screen seldom needs it.
-  for (bool isBlending : {false, true}) {
-    for (const TextureInfo& picture : pictures) draw(kPlain, isBlending, picture);
-    draw(kSolid, isBlending, white_);
-  }
-  glFinish();
-  for (TextureInfo& t : pictures) glDeleteTextures(1, &t.name);
+  UseShading(kind < kWarmKindCount ? kPlain : kSolid, isBlending);
+  SlotFor(picture);
+  PushQuad(corners, uv, Color::White(), SpriteEffectProperties{}, picture);
+  FlushBatch();
   slotCount_ = 0;
+}
+
+void GlDevice::PrepareAhead(const std::function<bool()>& isWaitedFor) {
+  int step = 0;
+  while (step < kPrepareSteps && !isWaitedFor()) PrepareStep(step++);
+  if (step == kPrepareSteps) glFinish();
+  for (TextureInfo& t : warmPictures_) {
+    if (t.name) glDeleteTextures(1, &t.name);
+    t.name = 0;
+  }
 }
 
 GlDevice::~GlDevice() {

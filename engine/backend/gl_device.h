@@ -49,6 +49,10 @@ class GlDevice : public RenderDevice {
 
   int DrawCallsLastFrame() const { return drawCallsLast_; }
 
+  // Makes ahead the programs' machine code a first draw would otherwise wait for, a step at
+  // a time, until `isWaitedFor` says the frame is waiting for this device. Once only.
+  void PrepareAhead(const std::function<bool()>& isWaitedFor);
+
  private:
   GlDevice() = default;
   struct Vertex;
@@ -83,8 +87,16 @@ class GlDevice : public RenderDevice {
     bool isDropped = false;
   };
   bool Init(std::string* error);
-  // Draws a few hidden pixels with each program in each way a frame draws them.
-  void PrepareShading();
+  // The programs a quad can draw with, lightest last.
+  enum Shading { kEffects, kMasked, kPlain, kSolid, kShadings };
+  // One step of the preparation: a few hidden pixels drawn with a light program in one way
+  // a frame draws them.
+  struct WarmKind;
+  static constexpr int kWarmKindCount = 6;
+  static const WarmKind kWarmKinds[kWarmKindCount];
+  static constexpr int kPrepareSteps = 2 * (kWarmKindCount + 1);
+  void PrepareStep(int step);
+  void MakeWarmPictures();
   // The quad's texture, drawn in `view`, uploaded (again) when it has not the texels the
   // quad shows.
   TextureInfo TextureFor(const SpriteDraw& s, const ViewRect& view);
@@ -95,8 +107,6 @@ class GlDevice : public RenderDevice {
   // The batch's slot for a texture, flushing first when the slots are full.
   int SlotFor(const TextureInfo& t);
   void UseStencil(const StencilState& s);
-  // The programs a quad can draw with, lightest last.
-  enum Shading { kEffects, kMasked, kPlain, kSolid, kShadings };
   static Shading ShadingFor(const SpriteDraw& s);
   // The quad's program and blending, flushing the batch when either changes.
   void UseShading(Shading shading, bool isBlending);
@@ -123,6 +133,7 @@ class GlDevice : public RenderDevice {
   std::function<PixelSize()> drawableSize_;
   uint32_t programs_[kShadings] = {};
   int uViews_[kShadings] = {-1, -1, -1, -1};
+  TextureInfo warmPictures_[kWarmKindCount];  // while PrepareAhead runs
   uint32_t postProgram_ = 0;
   Shading batchShading_ = kEffects;  // what the batched quads draw with
   bool isBlending_ = true;

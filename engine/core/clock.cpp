@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace engine {
 
@@ -45,11 +46,20 @@ std::function<DateTime()>& Source() {
 DateTime DeviceNow() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return DateTime();
-  auto moment = DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                    local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
-  if (!moment) return DateTime();
+  // Game code reads the clock every frame (a countdown label); the local time of a second
+  // is worked out once, since the time zone conversion costs more than the rest of a read.
+  thread_local std::time_t lastSeconds = 0;
+  thread_local std::optional<DateTime> lastMoment;
+  if (!lastMoment || lastSeconds != seconds) {
+    lastMoment.reset();
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) return DateTime();
+    lastMoment = DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                     local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
+    if (!lastMoment) return DateTime();
+    lastSeconds = seconds;
+  }
+  const std::optional<DateTime>& moment = lastMoment;
   // to_time_t may round rather than truncate, so take the fraction against it.
   const auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
   const double fractionSeconds = std::chrono::duration<double>(fraction).count();

@@ -49,6 +49,9 @@ class Transform : public Component {
   Vec3 lossyScale() const;
 
   const Affine3& LocalToWorld() const;
+  // The same, with the WorldVersion it stands for: a cache of something placed by it is
+  // still good while that version is.
+  const Affine3& LocalToWorld(uint64_t& worldVersion) const { return WorldMatrix(worldVersion); }
   Affine3 WorldToLocal() const;
   Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().ApplyPoint(local); }
   Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().ApplyPoint(world); }

@@ -11,6 +11,7 @@ class BoxCollider2D final : public Collider2D {
   Vec2 size{1.0f, 1.0f};
 
   void LocalShapes(std::vector<ColliderShape>& out) const override;
+  bool ShapesAre(const std::vector<ColliderShape>& built, std::vector<ColliderShape>& scratch) const override;
 };
 
 }  // namespace engine

@@ -11,4 +11,9 @@ void CircleCollider2D::LocalShapes(std::vector<ColliderShape>& out) const {
   s.points.clear();
 }
 
+bool CircleCollider2D::ShapesAre(const std::vector<ColliderShape>& built, std::vector<ColliderShape>&) const {
+  return built.size() == 1 && built[0].kind == ColliderShape::Kind::Circle && built[0].center == offset &&
+         built[0].radius == radius && built[0].points.empty();
+}
+
 }  // namespace engine

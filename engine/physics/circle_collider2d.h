@@ -11,6 +11,7 @@ class CircleCollider2D final : public Collider2D {
   float radius = 0.5f;
 
   void LocalShapes(std::vector<ColliderShape>& out) const override;
+  bool ShapesAre(const std::vector<ColliderShape>& built, std::vector<ColliderShape>& scratch) const override;
 };
 
 }  // namespace engine

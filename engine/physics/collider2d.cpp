@@ -22,6 +22,11 @@ bool Collider2D::OverlapPoint(Vec2 point) const {
   return physics_ != nullptr && physics_->ColliderContains(const_cast<Collider2D&>(*this), point);
 }
 
+bool Collider2D::ShapesAre(const std::vector<ColliderShape>& built, std::vector<ColliderShape>& scratch) const {
+  LocalShapes(scratch);
+  return scratch == built;
+}
+
 void Collider2D::Wake() {
   if (PhysicsWorld* pw = PhysicsWorld::Of(world())) pw->Register(*this);
 }

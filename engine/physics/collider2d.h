@@ -57,6 +57,10 @@ class Collider2D : public Component {
 
   // The collider's pieces in its object's local space.
   virtual void LocalShapes(std::vector<ColliderShape>& out) const = 0;
+  // Whether LocalShapes would give `built` now. Physics asks every step, and sizes and
+  // offsets are plain fields with no change signal; this default makes the pieces again
+  // (into `scratch`) and compares, a collider of a few plain fields compares those alone.
+  virtual bool ShapesAre(const std::vector<ColliderShape>& built, std::vector<ColliderShape>& scratch) const;
 
   void Wake() override;
   void OnEnable() override;

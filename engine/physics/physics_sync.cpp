@@ -357,11 +357,11 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool active) {
   uint64_t chain = ChainVersion(c.transform(), *frame);
   Vec3 s3 = frame->lossyScale();
   Vec2 scale{s3.x, s3.y};
-  c.LocalShapes(scratch_);
   int layer = ClampLayer(c.gameObject().layer());
   bool rebuild = !c.built_ || c.host_ != host || c.builtChainVersion_ != chain || !(c.builtScale_ == scale) ||
-                 c.builtTrigger_ != c.isTrigger || !(c.builtShapes_ == scratch_);
+                 c.builtTrigger_ != c.isTrigger || !c.ShapesAre(c.builtShapes_, scratch_);
   if (rebuild) {
+    c.LocalShapes(scratch_);
     if (c.host_ != nullptr || c.built_) RemoveShapes(c, false);
     c.layer_ = layer;
     BuildShapes(c, host, *frame, chain, scale);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,8 +48,13 @@ struct Store {
   double lastTimedSave = -std::numeric_limits<double>::infinity();
   sqlite3* db = nullptr;
   fs::path path;
+  // A new file gets its table on a thread of its own (see Prefs::Open): until `creating` is
+  // joined, that thread alone uses `db`, and whatever it found wrong is in `createError`.
+  std::thread creating;
+  std::optional<std::string> createError;
 
   ~Store() {
+    if (creating.joinable()) creating.join();
     if (db) sqlite3_close_v2(db);
   }
 };
@@ -103,6 +109,7 @@ struct OpenAttempt {
   std::string reason;
   sqlite3* db = nullptr;
   std::unordered_map<std::string, Value> values;
+  bool isNew = false;  // an empty file that still needs our table (see CreateTable)
 };
 
 OpenOutcome ClassifyError(int rc) {
@@ -202,23 +209,19 @@ OpenAttempt TryOpen(const fs::path& path) {
   if (!objects) return FailWith(db, rc);
 
   if (*version == "0" && *objects == "0") {
-    // A new (or empty) file: give it our table.
-    const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA user_version = " +
-                               std::to_string(kFormatVersion) + "; COMMIT;";
-    if (!Exec(db, create.c_str())) {
-      rc = sqlite3_errcode(db);
-      std::string reason = sqlite3_errmsg(db);
-      Exec(db, "ROLLBACK");
-      return Fail(db, ClassifyError(rc), std::move(reason));
-    }
-  } else {
-    if (*version != std::to_string(kFormatVersion))
-      return Fail(db, OpenOutcome::Unreadable, "unknown format version " + *version);
-    std::optional<std::string> sql =
-        QueryOne(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", rc);
-    if (!sql) return FailWith(db, rc);
-    if (*sql != kCreateTable) return Fail(db, OpenOutcome::Unreadable, "wrong schema");
+    // A new (or empty) file: it holds nothing yet, and gets our table from CreateTable.
+    OpenAttempt a;
+    a.outcome = OpenOutcome::Ok;
+    a.db = db;
+    a.isNew = true;
+    return a;
   }
+  if (*version != std::to_string(kFormatVersion))
+    return Fail(db, OpenOutcome::Unreadable, "unknown format version " + *version);
+  std::optional<std::string> sql =
+      QueryOne(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", rc);
+  if (!sql) return FailWith(db, rc);
+  if (*sql != kCreateTable) return Fail(db, OpenOutcome::Unreadable, "wrong schema");
 
   OpenAttempt a = LoadRows(db);
   if (a.outcome != OpenOutcome::Ok) return a;
@@ -226,6 +229,35 @@ OpenAttempt TryOpen(const fs::path& path) {
   if (!Exec(db, "PRAGMA journal_mode = DELETE")) return FailWith(db, sqlite3_errcode(db));
   a.db = db;
   return a;
+}
+
+// Gives a new file our table, durably: the reason it could not, or nothing.
+std::optional<std::string> CreateTable(sqlite3* db) {
+  const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA user_version = " +
+                             std::to_string(kFormatVersion) + "; COMMIT;";
+  if (!Exec(db, create.c_str())) {
+    std::string reason = sqlite3_errmsg(db);
+    Exec(db, "ROLLBACK");
+    return reason;
+  }
+  if (!Exec(db, "PRAGMA journal_mode = DELETE")) return std::string(sqlite3_errmsg(db));
+  return std::nullopt;
+}
+
+// Waits for a new file's table. One that could not be made leaves the store in memory, as a
+// file that could not be opened does; the values in memory stay as they are.
+void FinishCreating() {
+  Store& s = TheStore();
+  if (!s.creating.joinable()) return;
+  s.creating.join();
+  if (!s.createError) return;
+  Log::Error("Prefs: cannot open " + s.path.string() + " (" + *s.createError + "); preferences are kept in memory only");
+  s.createError.reset();
+  sqlite3_close_v2(s.db);
+  s.db = nullptr;
+  s.path.clear();
+  s.dirty.clear();
+  s.isClearPending = false;
 }
 
 std::string Timestamp() {
@@ -314,6 +346,10 @@ void Prefs::DeleteAll() {
 bool Prefs::Save() {
   Store& s = TheStore();
   if (!s.db || (s.dirty.empty() && !s.isClearPending)) return true;
+  // The first commit to a new file waits for its table, so nothing is reported saved that
+  // does not rest on a durable file.
+  FinishCreating();
+  if (!s.db) return true;
 
   auto fail = [&s](const char* what, std::string reason = {}) {
     if (reason.empty()) reason = sqlite3_errmsg(s.db);
@@ -414,10 +450,19 @@ bool Prefs::Open(const fs::path& dataDir) {
   s.db = attempt.db;
   s.path = path;
   s.values = std::move(attempt.values);
+  // A new file's table is committed durably, which can stall for a long while on a busy disk
+  // (whole seconds have been seen). A new file holds no values to wait for, so the store is
+  // usable at once and the table is made meanwhile; the first commit, and anything else that
+  // touches the file, waits for it (FinishCreating).
+  if (attempt.isNew) {
+    sqlite3* db = attempt.db;
+    s.creating = std::thread([db, &s] { s.createError = CreateTable(db); });
+  }
   return true;
 }
 
 void Prefs::Close() {
+  FinishCreating();
   Store& s = TheStore();
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
@@ -428,9 +473,15 @@ void Prefs::Close() {
   s.lastTimedSave = -std::numeric_limits<double>::infinity();
 }
 
-bool Prefs::IsPersistent() { return TheStore().db != nullptr; }
+bool Prefs::IsPersistent() {
+  FinishCreating();
+  return TheStore().db != nullptr;
+}
 
-fs::path Prefs::FilePath() { return TheStore().path; }
+fs::path Prefs::FilePath() {
+  FinishCreating();
+  return TheStore().path;
+}
 
 fs::path Prefs::DefaultDataDir() {
   // Relative values are invalid by the XDG rules and must be ignored.

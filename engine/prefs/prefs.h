@@ -53,6 +53,8 @@ class Prefs {
   // store's contents; whatever was in memory before is dropped. A file that cannot be read as
   // our store is renamed aside (never deleted) with a warning and a fresh store starts.
   // False, with an error logged, when no file could be used: the store then stays in memory.
+  // A new file gets its table meanwhile, off the calling thread; should that fail, the error
+  // is logged when something first needs the file (a commit), and the store stays in memory.
   static bool Open(const std::filesystem::path& dataDir);
   // Closes the file without saving (the app saves on quit itself) and leaves an empty
   // in-memory store.

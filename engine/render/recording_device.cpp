@@ -43,50 +43,78 @@ const PostEffect* RecordedFrame::Post() const {
   return nullptr;
 }
 
-RecordedCommand& RecordingDevice::Next(RecordedCommand::Kind kind) {
-  RecordedCommand& c = used_ < current_.commands.size() ? current_.commands[used_] : current_.commands.emplace_back();
-  ++used_;
-  c.kind = kind;
-  return c;
+void RecordingDevice::Raw::Clear(Color c) {
+  clear = c;
+  spriteBatches = 0;
+  steps.clear();
+  sprites.clear();
+  views.clear();
+  linesUsed = 0;
+  posts.clear();
 }
 
-void RecordingDevice::BeginFrame(Color clear) {
-  used_ = 0;
-  current_.spriteBatches = 0;
-  current_.clear = clear;
-}
+void RecordingDevice::BeginFrame(Color clear) { current_.Clear(clear); }
 
-void RecordingDevice::SetView(const ViewRect& view) { Next(RecordedCommand::Kind::View).view = view; }
+void RecordingDevice::SetView(const ViewRect& view) {
+  current_.steps.push_back({RecordedCommand::Kind::View, static_cast<uint32_t>(current_.views.size()), 1});
+  current_.views.push_back(view);
+}
 
 void RecordingDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
   ++current_.spriteBatches;
-  // Room for the whole batch at once, then written in place: a headless frame records every
-  // quad, and one call per quad showed in its profile.
-  std::vector<RecordedCommand>& list = current_.commands;
-  if (list.size() < used_ + sprites.size()) list.resize(used_ + sprites.size());
-  RecordedCommand* out = list.data() + used_;
-  for (const SpriteDraw& s : sprites) {
-    out->kind = RecordedCommand::Kind::Sprite;
-    out->sprite = s;
-    ++out;
-  }
-  used_ += sprites.size();
+  if (sprites.empty()) return;
+  current_.steps.push_back({RecordedCommand::Kind::Sprite, static_cast<uint32_t>(current_.sprites.size()),
+                            static_cast<uint32_t>(sprites.size())});
+  current_.sprites.insert(current_.sprites.end(), sprites.begin(), sprites.end());
 }
 
-void RecordingDevice::DrawLine(const LineDraw& line) { Next(RecordedCommand::Kind::Line).line = line; }
+void RecordingDevice::DrawLine(const LineDraw& line) {
+  Raw& r = current_;
+  r.steps.push_back({RecordedCommand::Kind::Line, static_cast<uint32_t>(r.linesUsed), 1});
+  if (r.linesUsed < r.lines.size())
+    r.lines[r.linesUsed] = line;
+  else
+    r.lines.push_back(line);
+  ++r.linesUsed;
+}
 
 void RecordingDevice::ApplyPostEffect(const PostEffect& effect) {
-  Next(RecordedCommand::Kind::PostEffect).post = effect;
+  current_.steps.push_back({RecordedCommand::Kind::PostEffect, static_cast<uint32_t>(current_.posts.size()), 1});
+  current_.posts.push_back(effect);
 }
 
-void RecordingDevice::ClearStencil() { Next(RecordedCommand::Kind::ClearStencil); }
+void RecordingDevice::ClearStencil() { current_.steps.push_back({RecordedCommand::Kind::ClearStencil, 0, 1}); }
 
 void RecordingDevice::EndFrame() {
-  current_.commands.resize(used_);
   std::swap(last_, current_);
-  used_ = 0;
-  current_.spriteBatches = 0;
+  current_.Clear(Color::Black());
+  isWritten_ = false;
   ++finished_;
+}
+
+const RecordedFrame& RecordingDevice::LastFrame() const {
+  if (isWritten_) return written_;
+  isWritten_ = true;
+  RecordedFrame& f = written_;
+  f.clear = last_.clear;
+  f.spriteBatches = last_.spriteBatches;
+  f.commands.clear();
+  for (const Step& s : last_.steps) {
+    if (s.kind == RecordedCommand::Kind::Sprite) {
+      for (uint32_t i = 0; i < s.count; ++i) {
+        RecordedCommand& c = f.commands.emplace_back();
+        c.kind = s.kind;
+        c.sprite = last_.sprites[s.first + i];
+      }
+      continue;
+    }
+    RecordedCommand& c = f.commands.emplace_back();
+    c.kind = s.kind;
+    if (s.kind == RecordedCommand::Kind::View) c.view = last_.views[s.first];
+    if (s.kind == RecordedCommand::Kind::Line) c.line = last_.lines[s.first];
+    if (s.kind == RecordedCommand::Kind::PostEffect) c.post = last_.posts[s.first];
+  }
+  return f;
 }
 
 }  // namespace engine

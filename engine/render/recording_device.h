@@ -3,14 +3,14 @@
 // app runs on it, and tests read the last finished frame from it. Only the frame being
 // drawn and the last finished one are kept, so a long headless run does not grow.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/render_device.h"
 
 namespace engine {
 
-// Only the member its kind names is meaningful: commands are reused from frame to frame,
-// and the others may hold what an earlier frame left there.
+// Only the member its kind names is meaningful.
 struct RecordedCommand {
   enum class Kind { View, Sprite, Line, PostEffect, ClearStencil };
   Kind kind = Kind::Sprite;
@@ -49,18 +49,37 @@ class RecordingDevice : public RenderDevice {
   void EndFrame() override;
   bool ReadPixels(Image&) override { return false; }
 
-  const RecordedFrame& LastFrame() const { return last_; }
+  // The last finished frame, one command per quad. Written out when first asked for after
+  // a frame: a headless run that never looks draws hundreds of quads a frame for nobody.
+  const RecordedFrame& LastFrame() const;
   int FramesFinished() const { return finished_; }
 
  private:
-  // The next command of the frame being drawn. The list from the frame before last is
-  // written over in place: a command is large, and a headless frame records every quad.
-  RecordedCommand& Next(RecordedCommand::Kind kind);
+  // A frame as it is drawn: the quads of every batch in one list, and the other commands
+  // in their own, each step saying where its values are. Lists are kept from frame to
+  // frame, so a steady frame writes in place and allocates nothing.
+  struct Step {
+    RecordedCommand::Kind kind;
+    uint32_t first;  // into the list of its kind
+    uint32_t count;  // quads (sprites), else 1
+  };
+  struct Raw {
+    Color clear = Color::Black();
+    int spriteBatches = 0;
+    std::vector<Step> steps;
+    std::vector<SpriteDraw> sprites;
+    std::vector<ViewRect> views;
+    std::vector<LineDraw> lines;
+    size_t linesUsed = 0;  // lines keep their point lists' room, so they are written over
+    std::vector<PostEffect> posts;
+    void Clear(Color c);
+  };
 
   PixelSize size_;
-  size_t used_ = 0;  // commands of current_ written this frame
-  RecordedFrame current_;
-  RecordedFrame last_;
+  Raw current_;
+  Raw last_;
+  mutable RecordedFrame written_;
+  mutable bool isWritten_ = true;  // written_ shows last_
   int finished_ = 0;
 };
 

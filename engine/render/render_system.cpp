@@ -41,6 +41,15 @@ int LayerOrder(const Project& project, const std::string& name) {
     Log::Warning("Sorting layer '" + name + "' is not one of the project's sorting layers; drawing it on Default");
   return std::max(0, project.SortingLayerOrder("Default"));
 }
+
+// Layer names are short and compared for every renderer every frame: a plain loop costs
+// less than the library call an equality test makes.
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 }  // namespace
 
 int RenderSystem::AddDrawer(std::vector<Drawer>& list, int& nextId, ScreenDrawer fn, int order) {
@@ -121,7 +130,7 @@ void RenderSystem::RefreshDrawOrder() {
   // Game code may change a renderer's layer or order at any time.
   for (DrawItem& it : drawItems_) {
     const Renderer& r = *it.renderer;
-    if (r.sortingLayerName != it.layerName) {
+    if (!SameName(r.sortingLayerName, it.layerName)) {
       it.layerName = r.sortingLayerName;
       it.layer = LayerOrder(project, it.layerName);
       unsorted = true;

@@ -42,30 +42,45 @@ void LocalCorners(const Sprite& s, bool flipX, bool flipY, Vec2 out[4]) {
 }
 }  // namespace
 
-bool SpriteRenderer::BuildDraw(SpriteDraw& d, Color light) const {
-  if (!sprite) return false;
-  const Material& m = *sharedMaterial();
+void SpriteRenderer::PlaceQuad(SpriteDraw& d, const Affine3& toWorld) const {
   Vec2 local[4];
   LocalCorners(*sprite, flipX, flipY, local);
-  Affine3 toWorld = transform().LocalToWorld();
   for (int i = 0; i < 4; ++i) d.corners[i] = toWorld.ApplyPoint(Vec3{local[i].x, local[i].y, 0.0f}).xy();
   sprite->UvCorners(d.uvLowerLeft, d.uvUpperRight);
   d.texture = sprite->texture().get();
-  d.color = {color.r * m.color.r * light.r, color.g * m.color.g * light.g, color.b * m.color.b * light.b,
-             color.a * m.color.a};
-  d.effects = m.properties();
   d.flipX = flipX;
   d.flipY = flipY;
   d.stencilRef = 0;
   d.stencilWrite = StencilWrite::Keep;
   d.colorWrite = true;
   d.source = this;
+}
+
+void SpriteRenderer::TintQuad(SpriteDraw& d, const Material& m, Color light) const {
+  d.color = {color.r * m.color.r * light.r, color.g * m.color.g * light.g, color.b * m.color.b * light.b,
+             color.a * m.color.a};
+  d.effects = m.properties();
+}
+
+bool SpriteRenderer::BuildDraw(SpriteDraw& d, Color light) const {
+  if (!sprite) return false;
+  PlaceQuad(d, transform().LocalToWorld());
+  TintQuad(d, *sharedMaterial(), light);
   return true;
 }
 
 void SpriteRenderer::Draw(DrawBatcher& out, Color light) const {
-  SpriteDraw d;
-  if (BuildDraw(d, light)) out.AddSprite(d);
+  if (!sprite) return;
+  uint64_t placedAt = 0;
+  const Affine3& toWorld = transform().LocalToWorld(placedAt);
+  if (quadPlacedAt_ != placedAt + 1 || quadSprite_ != sprite || quad_.flipX != flipX || quad_.flipY != flipY) {
+    PlaceQuad(quad_, toWorld);
+    quadSprite_ = sprite;
+    quadPlacedAt_ = placedAt + 1;
+  }
+  // The tint is made every time: a blinking light changes it every frame for every sprite.
+  TintQuad(quad_, *sharedMaterial(), light);
+  out.AddSprite(quad_);
 }
 
 Bounds SpriteRenderer::bounds() const {

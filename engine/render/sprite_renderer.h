@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/transform.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
@@ -44,6 +45,16 @@ class SpriteRenderer : public Renderer {
   friend struct SpriteRendererRegistration;
   std::shared_ptr<Material> material_;  // null: the default material
   bool ownsMaterial_ = false;
+
+  // The quad last drawn, placed from the sprite, the flips and the transform chain's
+  // version. Sprites and flips are plain fields without a change signal, so they are
+  // compared; that costs less than placing the quad again. The sprite is held, so its
+  // address cannot come back as another sprite's while the quad stands for it.
+  void PlaceQuad(SpriteDraw& d, const Affine3& toWorld) const;
+  void TintQuad(SpriteDraw& d, const Material& m, Color light) const;
+  mutable SpriteDraw quad_;
+  mutable std::shared_ptr<Sprite> quadSprite_;
+  mutable uint64_t quadPlacedAt_ = 0;  // the transform's WorldVersion, plus one (0: not placed)
 };
 
 }  // namespace engine

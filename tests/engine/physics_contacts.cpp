@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -372,6 +373,47 @@ TEST_F(ContactTest, ChangingAnObjectsLayerIsPickedUp) {
   Step();
   EXPECT_EQ(g_log, (Log_{"zone enter ball", "ball enter zone"}));
 }
+
+// Sizes, radii and offsets are plain fields that physics compares with what it last built;
+// a write to one, with nothing else touched, must still reshape the collider by the next step.
+struct ShapeWrite {
+  const char* name;
+  std::function<void(SceneObject& zone, SceneObject& ball)> write;
+};
+class ShapeWriteTest : public ContactTest, public ::testing::WithParamInterface<ShapeWrite> {};
+
+TEST_P(ShapeWriteTest, ReachesTheNextStepAndBack) {
+  SceneObject* zone = Zone();
+  SceneObject* ball = Ball("ball", {3, 0});
+  auto* box = zone->GetComponent<BoxCollider2D>();
+  auto* circle = ball->GetComponent<CircleCollider2D>();
+  const Vec2 size = box->size, offset = box->offset, ballOffset = circle->offset;
+  const float radius = circle->radius;
+  Step(2);
+  SleepUntilStill(ball->GetComponent<Body2D>());
+  ASSERT_TRUE(g_log.empty());
+  GetParam().write(*zone, *ball);
+  Step();
+  EXPECT_EQ(g_log, (Log_{"zone enter ball", "ball enter zone"}));
+  g_log.clear();
+  SleepUntilStill(ball->GetComponent<Body2D>());
+  box->size = size;
+  box->offset = offset;
+  circle->radius = radius;
+  circle->offset = ballOffset;
+  Step();
+  EXPECT_EQ(g_log, (Log_{"zone exit ball", "ball exit zone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, ShapeWriteTest,
+    ::testing::Values(
+        ShapeWrite{"BoxSize", [](SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider2D>()->size = {5.2f, 1}; }},
+        ShapeWrite{"BoxOffset", [](SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider2D>()->offset = {2, 0}; }},
+        ShapeWrite{"CircleRadius", [](SceneObject&, SceneObject& b) { b.GetComponent<CircleCollider2D>()->radius = 2.5f; }},
+        ShapeWrite{"CircleOffset",
+                   [](SceneObject&, SceneObject& b) { b.GetComponent<CircleCollider2D>()->offset = {-2, 0}; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContactTest, NotificationsWaitForStart) {
   Zone();

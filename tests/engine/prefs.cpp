@@ -213,6 +213,26 @@ TEST_F(PrefsTest, ValuesSurviveCloseAndReopen) {
   EXPECT_EQ(RawQuery(StoreFile(), "PRAGMA integrity_check"), "ok");
 }
 
+// A new file gets its table while the game already runs: writes made meanwhile reach the
+// file with the first save, and a store closed before any save is still ours next time.
+TEST_F(PrefsTest, NewStoreIsUsableAtOnceAndCompleteOnDisk) {
+  ASSERT_TRUE(Prefs::Open(dataDir_));
+  Prefs::SetInt("Coins", 7);
+  EXPECT_EQ(Prefs::GetInt("Coins"), 7);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(RawQuery(StoreFile(), "SELECT value FROM prefs WHERE key = 'Coins'"), "7");
+
+  fs::remove_all(dataDir_);
+  ASSERT_TRUE(Prefs::Open(dataDir_));
+  Prefs::Close();
+  EXPECT_EQ(RawQuery(StoreFile(), "PRAGMA user_version"), "1");
+  engine::Log::Capture log;
+  ASSERT_TRUE(Prefs::Open(dataDir_));
+  EXPECT_TRUE(Prefs::IsPersistent());
+  EXPECT_TRUE(FilesContaining(dataDir_, ".corrupt-").empty());
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "Prefs"));
+}
+
 TEST_F(PrefsTest, OtherTypeReadsAsDefaultInMemoryAndFromFile) {
   // Headless first: no file at all.
   EXPECT_FALSE(Prefs::IsPersistent());

@@ -232,6 +232,65 @@ TEST_F(DrawingTest, ColourIsRendererTimesMaterialTimesLightAndCarriesMaterialVal
   EXPECT_FLOAT_EQ(d->color.a, 0.125f);
 }
 
+// A renderer keeps its quad between frames; whatever goes into it, written through a plain
+// field or anywhere up the transform chain, shows in the next frame's quad.
+struct QuadInput {
+  const char* name;
+  std::function<void(SpriteRenderer& r, SceneObject& parent)> write;
+};
+class KeptQuadTest : public DrawingTest, public ::testing::WithParamInterface<QuadInput> {};
+
+TEST_P(KeptQuadTest, ChangesShowInTheNextFrame) {
+  SceneObject* parent = world.CreateObject("parent");
+  SpriteRenderer* r = Add("r", "Default", 0, {1, 1, 0});
+  r->gameObject().SetParent(parent);
+  r->material();  // its own copy, written by some cases
+  world.RunFrame(1.0 / 60);
+  world.RunFrame(1.0 / 60);
+  ASSERT_NE(DrawOf(r), nullptr);
+  const SpriteDraw before = *DrawOf(r);
+  GetParam().write(*r, *parent);
+  world.RunFrame(1.0 / 60);
+  const SpriteDraw* after = DrawOf(r);
+  ASSERT_NE(after, nullptr);
+  SpriteDraw fresh;
+  ASSERT_TRUE(r->BuildDraw(fresh, Light2D::SceneLight()));
+  auto same = [](const SpriteDraw& a, const SpriteDraw& b) {
+    for (int i = 0; i < 4; ++i)
+      if (!(a.corners[i] == b.corners[i])) return false;
+    return a.texture == b.texture && a.uvLowerLeft == b.uvLowerLeft && a.uvUpperRight == b.uvUpperRight &&
+           a.color == b.color && a.effects == b.effects && a.flipX == b.flipX && a.flipY == b.flipY;
+  };
+  EXPECT_TRUE(same(*after, fresh));
+  EXPECT_FALSE(same(*after, before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawing, KeptQuadTest,
+    ::testing::Values(
+        QuadInput{"Sprite",
+                  [](SpriteRenderer& r, SceneObject&) { r.sprite = Sprite::Create(r.sprite->texture(), Vec2{0, 0}); }},
+        QuadInput{"OtherTexture", [](SpriteRenderer& r, SceneObject&) { r.sprite = BoxSprite(40, 40); }},
+        QuadInput{"Colour", [](SpriteRenderer& r, SceneObject&) { r.color = {1, 0.5f, 1, 1}; }},
+        QuadInput{"Alpha", [](SpriteRenderer& r, SceneObject&) { r.color.a = 0.5f; }},
+        QuadInput{"FlipX", [](SpriteRenderer& r, SceneObject&) { r.flipX = true; }},
+        QuadInput{"FlipY", [](SpriteRenderer& r, SceneObject&) { r.flipY = true; }},
+        QuadInput{"MaterialValue", [](SpriteRenderer& r, SceneObject&) { r.material()->SetFloat("_FadeAmount", 0.5f); }},
+        QuadInput{"MaterialColour", [](SpriteRenderer& r, SceneObject&) { r.material()->color = {0, 1, 0, 1}; }},
+        QuadInput{"SharedMaterial",
+                  [](SpriteRenderer& r, SceneObject&) {
+                    auto m = Material::InstanceOf(*Material::Default());
+                    m->hsvBright = 2.0f;
+                    r.SetSharedMaterial(m);
+                  }},
+        QuadInput{"OwnPosition", [](SpriteRenderer& r, SceneObject&) { r.transform().SetPosition({2, 1, 0}); }},
+        QuadInput{"ParentScale", [](SpriteRenderer&, SceneObject& p) { p.transform().SetLocalScale({2, 1, 1}); }},
+        QuadInput{"Light",
+                  [](SpriteRenderer& r, SceneObject&) {
+                    r.world().CreateObject("light")->AddComponent<Light2D>()->intensity = 0.5f;
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DrawingTest, LinesDrawInSortOrderBetweenSprites) {
   Add("under", "Default", 0);
   auto* line = world.CreateObject("aim")->AddComponent<LineRenderer>();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -63,6 +64,19 @@ std::shared_ptr<Sprite> WhiteSquare() {
   return Sprite::Create(Texture::FromImage(std::move(img)), {0.5f, 0.5f}, 16.0f);  // 1 x 1 unit
 }
 
+// A 2 x 2 unit square of `sprite` at `pos`.
+SpriteRenderer* AddSquare(World& world, const std::shared_ptr<Sprite>& sprite, const char* name, Vec3 pos, Color c,
+                          int order) {
+  auto* o = world.CreateObject(name);
+  o->transform().SetPosition(pos);
+  o->transform().SetLocalScale({2, 2, 1});
+  auto* r = o->AddComponent<SpriteRenderer>();
+  r->sprite = sprite;
+  r->color = c;
+  r->sortingOrder = order;
+  return r;
+}
+
 TEST_F(GlSmoke, DrawsColouredSpritesWithEffectsAndTheScreenLayer) {
   World world;
   RenderSystem::Of(world).SetDevice(device.get());
@@ -72,16 +86,7 @@ TEST_F(GlSmoke, DrawsColouredSpritesWithEffectsAndTheScreenLayer) {
   cam->backgroundColor = Color::Black();
   cam->orthographicSize = 5;  // 10 units over the window's height
   auto square = WhiteSquare();
-  auto add = [&](const char* name, Vec3 pos, Color c, int order) {
-    auto* o = world.CreateObject(name);
-    o->transform().SetPosition(pos);
-    o->transform().SetLocalScale({2, 2, 1});
-    auto* r = o->AddComponent<SpriteRenderer>();
-    r->sprite = square;
-    r->color = c;
-    r->sortingOrder = order;
-    return r;
-  };
+  auto add = [&](const char* name, Vec3 pos, Color c, int order) { return AddSquare(world, square, name, pos, c, order); };
   add("red", {-2, 2, 0}, {1, 0, 0, 1}, 0);
   add("green", {2, 2, 0}, {0, 1, 0, 1}, 0);
   add("negative", {-2, -2, 0}, {1, 1, 1, 1}, 0)->material()->SetFloat("_NegativeAmount", 1.0f);
@@ -126,6 +131,54 @@ TEST_F(GlSmoke, DrawsColouredSpritesWithEffectsAndTheScreenLayer) {
   ASSERT_TRUE(device->ReadPixels(shot));
   EXPECT_RGB_NEAR(px(-2, 2), 128, 0, 0);
   EXPECT_RGB_NEAR(At(shot, 5, 5), 255, 255, 0);
+}
+
+// The device makes its programs' code ahead while nothing waits for it, and leaves the rest
+// to their first use. Cut short anywhere, it must draw exactly what a fully prepared device
+// draws: no step leaves state behind that a frame relies on.
+TEST_F(GlSmoke, PreparationCutShortAnywhereDrawsTheSame) {
+  auto square = WhiteSquare();
+  auto drawn = [&](const std::function<void(GlDevice&)>& prepare) {
+    device.reset();
+    std::string error;
+    GlWindow* w = window.get();
+    device = GlDevice::Create([w] { return w->DrawableSize(); }, &error);
+    EXPECT_NE(device, nullptr) << error;
+    if (!device) return Image();
+    prepare(*device);
+    World world;
+    RenderSystem::Of(world).SetDevice(device.get());
+    auto* camObject = world.CreateObject("cam");
+    camObject->transform().SetPosition({0, 0, -10});
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->backgroundColor = {0.2f, 0.3f, 0.4f, 1};
+    cam->orthographicSize = 5;
+    auto add = [&](Vec3 pos, Color c, int order) { return AddSquare(world, square, "s", pos, c, order); };
+    add({-2, 2, 0}, {1, 0, 0, 1}, 0);
+    add({-2, -2, 0}, {1, 1, 1, 1}, 0)->material()->SetFloat("_NegativeAmount", 0.5f);
+    add({2, -2, 0}, {0, 0, 1, 1}, 0);
+    add({2.5f, -2, 0}, {1, 1, 1, 0.5f}, 1);
+    auto* vol = world.CreateObject("vol")->AddComponent<PostProcessVolume>();
+    vol->vignette = 0.5f;
+    vol->saturation = 0;
+    vol->tint = {0.8f, 0.9f, 1, 1};
+    world.RunFrame(1.0 / 60);
+    Image shot;
+    EXPECT_TRUE(device->ReadPixels(shot));
+    return shot;
+  };
+  const Image whole = drawn([](GlDevice& d) { d.PrepareAhead([] { return false; }); });
+  ASSERT_FALSE(whole.IsEmpty());
+  for (int steps : {0, 1, 6, 7, 13, 1000}) {
+    SCOPED_TRACE("steps made ahead: " + std::to_string(steps));
+    const Image shot = drawn([steps](GlDevice& d) {
+      int asked = 0;
+      d.PrepareAhead([&] { return asked++ >= steps; });
+    });
+    ASSERT_EQ(shot.width, whole.width);
+    ASSERT_EQ(shot.height, whole.height);
+    EXPECT_TRUE(shot.rgba == whole.rgba);
+  }
 }
 
 }  // namespace
