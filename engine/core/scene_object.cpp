@@ -20,6 +20,7 @@ void SceneObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   bool was = IsActiveInTree();
   activeSelf_ = on;
+  NoteActiveTreeChanged();
   NoteArrangementChanged();
   world_->OnActiveChanged(*this, was);
 }
@@ -67,6 +68,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     parent_->TouchTree();
   }
   parent_ = newParent;
+  NoteActiveTreeChanged();
   if (parent_) {
     parent_->children_.push_back(this);
     parent_->TouchTree();

@@ -31,9 +31,18 @@ class SceneObject final : public Object {
   // On, and every parent on too. Inline, like the accessors below: the UI, the renderers and
   // physics ask it of every object they visit, every frame.
   bool IsActiveInTree() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-      if (!o->activeSelf_) return false;
-    return true;
+    // Asked of every running component several times a frame, while switches and parents
+    // change seldom: the walk up is kept until any object anywhere switches or moves.
+    if (activeCheckedAt_ != activeTreeVersion_) {
+      activeInTree_ = true;
+      for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) {
+          activeInTree_ = false;
+          break;
+        }
+      activeCheckedAt_ = activeTreeVersion_;
+    }
+    return activeInTree_;
   }
   // Not torn down, effectively on, and part of the scene (not a template).
   bool IsLive() const;
@@ -159,6 +168,12 @@ class SceneObject final : public Object {
   void TouchTree();
   static void NoteArrangementChanged() { ++arrangementVersion_; }
   static inline uint64_t arrangementVersion_ = 0;
+  // Every write to an object's own switch or parent bumps this (it starts above the
+  // zero a new object has checked at).
+  static void NoteActiveTreeChanged() { ++activeTreeVersion_; }
+  static inline uint64_t activeTreeVersion_ = 1;
+  mutable uint64_t activeCheckedAt_ = 0;
+  mutable bool activeInTree_ = false;
 
   World* world_;
   std::string name_;

@@ -266,6 +266,7 @@ SceneObject* World::MakeObject(std::string name, SceneObject* parent, bool rect,
     objects_.push_back(std::move(o));
   if (parent) {
     raw->parent_ = parent;
+    SceneObject::NoteActiveTreeChanged();
     parent->children_.push_back(raw);
     parent->TouchTree();
   }
@@ -438,6 +439,7 @@ void World::DetachFromLiveParent(SceneObject& o) {
     sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
     o.parent_->TouchTree();
     o.parent_ = nullptr;
+    SceneObject::NoteActiveTreeChanged();
   }
 }
 
@@ -636,6 +638,7 @@ SceneObject* World::CopyTree(const SceneObject& original, SceneObject* parent, R
   copy->tag_ = original.tag_;
   copy->layer_ = original.layer_;
   copy->activeSelf_ = original.activeSelf_;
+  SceneObject::NoteActiveTreeChanged();
   remap.Add(&original, copy);
   Transform& t = copy->transform();
   const Transform& ot = original.transform();

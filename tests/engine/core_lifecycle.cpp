@@ -395,6 +395,33 @@ TEST_F(Lifecycle, DestroyingSwitchedOffObjectsCallsOnlyWhatApplies) {
 
 namespace {
 
+// The effective state is kept between asks; every switch or move above an object, read
+// just before, must show at the next ask.
+TEST_F(Lifecycle, ActiveInTreeFollowsEverySwitchAndMoveAboveIt) {
+  auto* a = world.CreateObject("A");
+  auto* b = world.CreateObject("B", a);
+  auto* c = world.CreateObject("C", b);
+  auto* off = world.CreateObject("Off");
+  off->SetActive(false);
+  EXPECT_TRUE(c->IsActiveInTree());
+  a->SetActive(false);
+  EXPECT_FALSE(c->IsActiveInTree());
+  a->SetActive(true);
+  EXPECT_TRUE(c->IsActiveInTree());
+  b->SetParent(off);
+  EXPECT_FALSE(c->IsActiveInTree());
+  b->SetParent(a);
+  EXPECT_TRUE(c->IsActiveInTree());
+  auto* late = world.CreateObject("Late", off);
+  EXPECT_FALSE(late->IsActiveInTree());
+  b->SetActive(false);
+  engine::SceneObject* copy = world.Instantiate(*b);
+  ASSERT_EQ(copy->children().size(), 1u);
+  EXPECT_FALSE(copy->children()[0]->IsActiveInTree());
+  copy->SetActive(true);
+  EXPECT_TRUE(copy->children()[0]->IsActiveInTree());
+}
+
 TEST_F(Lifecycle, ReparentingUnderASwitchedOffParentSwitchesTheObjectOff) {
   auto* off = world.CreateObject("Off");
   off->SetActive(false);
