@@ -75,8 +75,11 @@ void Selectable::Advance(float dt) {
 
 void Selectable::UpdateTransitions(World& world) {
   float dt = Time::unscaledDeltaTime();
-  static std::vector<Selectable*> selectables;  // kept: a frame need not allocate
-  world.FindAllInto(selectables);
+  // The switched-on controls, copied out first: a transition may run code that switches
+  // others. Kept between frames so that a frame need not allocate.
+  static std::vector<Selectable*> selectables;
+  selectables.clear();
+  world.ForEachMember<Selectable>([](Selectable& s) { selectables.push_back(&s); });
   for (Selectable* s : selectables) {
     if (!s->IsActiveAndEnabled()) continue;
     State now = s->currentState();
