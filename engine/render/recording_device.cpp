@@ -1,5 +1,7 @@
 #include "engine/render/recording_device.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -47,7 +49,7 @@ void RecordingDevice::Raw::Clear(Color c) {
   clear = c;
   spriteBatches = 0;
   steps.clear();
-  sprites.clear();
+  spritesUsed = 0;
   views.clear();
   linesUsed = 0;
   posts.clear();
@@ -63,9 +65,14 @@ void RecordingDevice::SetView(const ViewRect& view) {
 void RecordingDevice::DrawSprites(std::span<const SpriteDraw> sprites) {
   ++current_.spriteBatches;
   if (sprites.empty()) return;
-  current_.steps.push_back({RecordedCommand::Kind::Sprite, static_cast<uint32_t>(current_.sprites.size()),
-                            static_cast<uint32_t>(sprites.size())});
-  current_.sprites.insert(current_.sprites.end(), sprites.begin(), sprites.end());
+  Raw& r = current_;
+  r.steps.push_back({RecordedCommand::Kind::Sprite, static_cast<uint32_t>(r.spritesUsed),
+                     static_cast<uint32_t>(sprites.size())});
+  // Written over last time's quads in one block copy: a frame records every quad it draws.
+  static_assert(std::is_trivially_copyable_v<SpriteDraw>);
+  if (r.sprites.size() < r.spritesUsed + sprites.size()) r.sprites.resize(r.spritesUsed + sprites.size());
+  std::copy(sprites.begin(), sprites.end(), r.sprites.begin() + static_cast<std::ptrdiff_t>(r.spritesUsed));
+  r.spritesUsed += sprites.size();
 }
 
 void RecordingDevice::DrawLine(const LineDraw& line) {

@@ -68,6 +68,7 @@ class RecordingDevice : public RenderDevice {
     int spriteBatches = 0;
     std::vector<Step> steps;
     std::vector<SpriteDraw> sprites;
+    size_t spritesUsed = 0;  // the rest are an earlier frame's, kept as room to write over
     std::vector<ViewRect> views;
     std::vector<LineDraw> lines;
     size_t linesUsed = 0;  // lines keep their point lists' room, so they are written over

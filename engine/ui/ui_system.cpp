@@ -168,11 +168,11 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
   RectTree& tree = TreeOf(root);
   const uint32_t treeIndex = static_cast<uint32_t>(&tree - trees_.data());
   const bool rootChanged = !tree.hasRootRect || !(tree.rootRect == rootRect);
-  const Transform& rootTransform = root.transform();
-  // A transform above the root canvas places it too, and is no part of its tree.
-  if (rootChanged || rootTransform.Version() != tree.rootVersion || rootTransform.parent() != nullptr)
-    NotePlacementChanged();
-  tree.rootVersion = rootTransform.Version();
+  // A transform above the root canvas places it too, and is no part of its tree: the
+  // chain's version covers both.
+  const uint64_t rootVersion = root.transform().WorldVersion();
+  if (rootChanged || rootVersion != tree.rootVersion) NotePlacementChanged();
+  tree.rootVersion = rootVersion;
   tree.rootRect = rootRect;
   tree.hasRootRect = true;
   bool isPlacedAgain = false;

@@ -155,7 +155,7 @@ class UiSystem {
     bool isBuilt = false;
     bool hasRootRect = false;
     Rect rootRect;
-    uint64_t rootVersion = 0;     // the root canvas's transform's version after its layout
+    uint64_t rootVersion = 0;     // the WorldVersion of the root canvas's transform after its layout
     std::vector<RectNode> nodes;
   };
   void DriveRootCanvas(Canvas& canvas);

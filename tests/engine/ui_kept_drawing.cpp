@@ -54,6 +54,7 @@ struct KeptScreen {
   engine::ui::Image* topImage = nullptr;
   engine::ui::Image* fill = nullptr;  // stretched over the panel
   SceneObject* plain = nullptr;       // a plain transform with an image under it
+  SceneObject* holder = nullptr;      // a plain object holding a second root canvas
   std::shared_ptr<engine::Material> material;
 };
 
@@ -90,6 +91,11 @@ struct KeptWorld : UiFixture {
     s.nested->sortingOrder = 2;
     s.topImage = Image("Top image", top, {0, 0}, {100, 100});
     s.topImage->color = {1, 0, 0, 0.5f};
+    // A root canvas need not be at the top of the scene: what holds it places it too.
+    s.holder = world.CreateObject("Holder");
+    auto* held = MakeCanvas("Held canvas");
+    held->SetParent(s.holder, false);
+    Image("Held image", held, {-200, 300}, {80, 80})->color = {0, 1, 0, 1};
     if (!withMasks) return;
     s.window = MakeRect("Window", s.canvas, {0, -600}, {300, 200});
     s.window->AddComponent<engine::ui::RectMask2D>();
@@ -185,6 +191,7 @@ const std::vector<KeptChange> kPlainChanges = {
         KeptChange{"RectMoved", [](KeptScreen& s) { s.back->gameObject().rectTransform()->anchoredPosition = {40, 10}; }},
         KeptChange{"ParentResized", [](KeptScreen& s) { s.panel->rectTransform()->sizeDelta = {600, 700}; }},
         KeptChange{"PlainParentMoved", [](KeptScreen& s) { s.plain->transform().SetLocalPosition({30, 40, 0}); }},
+        KeptChange{"CanvasHolderMoved", [](KeptScreen& s) { s.holder->transform().SetLocalPosition({30, 40, 0}); }},
         KeptChange{"RectResized", [](KeptScreen& s) { s.label->gameObject().rectTransform()->sizeDelta = {200, 300}; }},
         KeptChange{"ParentScaled", [](KeptScreen& s) { s.panel->transform().SetLocalScale({0.5f, 0.5f, 1.0f}); }},
         KeptChange{"ParentTurned", [](KeptScreen& s) { s.panel->transform().SetLocalEulerAngles({0, 0, 20}); }},
