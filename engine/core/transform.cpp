@@ -54,7 +54,9 @@ Affine3 Affine3::Compose(Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
 
 void Transform::Touch() {
   version_ = ++g_transformVersion;
-  if (isRect_ && !isListedAsWritten_) {
+  if (!isRect_) return;
+  ++RectTransform::changes_;
+  if (!isListedAsWritten_) {
     WrittenRects().push_back(Id());
     isListedAsWritten_ = true;
   }
@@ -198,15 +200,17 @@ uint64_t Transform::WorldVersion() const {
 }
 
 void RectTransform::SetOffsetMin(Vec2 v) {
-  Vec2 oldMax = offsetMax();
-  sizeDelta = oldMax - v;
-  anchoredPosition = v + Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y};
+  const Vec2 oldMax = offsetMax();
+  const Vec2 size = oldMax - v;
+  SetSizeDelta(size);
+  SetAnchoredPosition(v + Vec2{size.x * pivot_.x, size.y * pivot_.y});
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
-  Vec2 oldMin = offsetMin();
-  sizeDelta = v - oldMin;
-  anchoredPosition = oldMin + Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y};
+  const Vec2 oldMin = offsetMin();
+  const Vec2 size = v - oldMin;
+  SetSizeDelta(size);
+  SetAnchoredPosition(oldMin + Vec2{size.x * pivot_.x, size.y * pivot_.y});
 }
 
 }  // namespace engine

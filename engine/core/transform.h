@@ -3,6 +3,7 @@
 // scales are 3-vectors (z included, zero scale allowed); rotations are Euler degrees
 // applied z first, then x, then y. World values are derived through the parent chain.
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -121,20 +122,49 @@ class RectTransform final : public Transform {
   static constexpr std::string_view kTypeName = "RectTransform";
   RectTransform() { isRect_ = true; }
 
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition;
-  Vec2 sizeDelta{100.0f, 100.0f};
+  Vec2 anchorMin() const { return anchorMin_; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  Vec2 pivot() const { return pivot_; }
+  Vec2 anchoredPosition() const { return anchoredPosition_; }
+  Vec2 sizeDelta() const { return sizeDelta_; }
+  void SetAnchorMin(Vec2 v) { Write(anchorMin_, v); }
+  void SetAnchorMax(Vec2 v) { Write(anchorMax_, v); }
+  void SetPivot(Vec2 v) { Write(pivot_, v); }
+  void SetAnchoredPosition(Vec2 v) { Write(anchoredPosition_, v); }
+  void SetSizeDelta(Vec2 v) { Write(sizeDelta_, v); }
 
-  Vec2 offsetMin() const { return anchoredPosition - Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y}; }
+  Vec2 offsetMin() const { return anchoredPosition_ - Vec2{sizeDelta_.x * pivot_.x, sizeDelta_.y * pivot_.y}; }
   Vec2 offsetMax() const {
-    return anchoredPosition + Vec2{sizeDelta.x * (1.0f - pivot.x), sizeDelta.y * (1.0f - pivot.y)};
+    return anchoredPosition_ + Vec2{sizeDelta_.x * (1.0f - pivot_.x), sizeDelta_.y * (1.0f - pivot_.y)};
   }
   void SetOffsetMin(Vec2 v);
   void SetOffsetMax(Vec2 v);
-  void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }
-  void SetSizeDelta(Vec2 s) { sizeDelta = s; }
+
+  // Counts, in every world, the writes that changed a rect's layout fields and the writes to
+  // any rect's transform. While it stands still, no rect anywhere can have moved or been
+  // resized, so the layout need not look at each one to find out.
+  static uint64_t Changes() { return changes_; }
+  // Asks for the layout fields' memory ahead of a walk that reads them.
+  void PrefetchFields() const {
+    __builtin_prefetch(&anchorMin_);
+    __builtin_prefetch(&sizeDelta_);
+  }
+
+ private:
+  friend class Transform;
+  // A write of the same bits changes nothing, and is not counted: the layout writes what it
+  // works out on every pass.
+  static void Write(Vec2& field, Vec2 v) {
+    if (std::bit_cast<uint64_t>(field) == std::bit_cast<uint64_t>(v)) return;
+    field = v;
+    ++changes_;
+  }
+  static inline uint64_t changes_ = 0;
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+  Vec2 anchoredPosition_;
+  Vec2 sizeDelta_{100.0f, 100.0f};
 };
 
 }  // namespace engine

@@ -648,11 +648,11 @@ SceneObject* World::CopyTree(const SceneObject& original, SceneObject* parent, R
   t.Touch();  // the copy's placement is new: nothing kept from before may stand for it
   if (auto* r = copy->rectTransform()) {
     const RectTransform* orr = original.rectTransform();
-    r->anchorMin = orr->anchorMin;
-    r->anchorMax = orr->anchorMax;
-    r->pivot = orr->pivot;
-    r->anchoredPosition = orr->anchoredPosition;
-    r->sizeDelta = orr->sizeDelta;
+    r->SetAnchorMin(orr->anchorMin());
+    r->SetAnchorMax(orr->anchorMax());
+    r->SetPivot(orr->pivot());
+    r->SetAnchoredPosition(orr->anchoredPosition());
+    r->SetSizeDelta(orr->sizeDelta());
   }
   t.Touch();
   remap.Add(&ot, &t);

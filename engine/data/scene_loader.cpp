@@ -139,11 +139,20 @@ bool ApplyProperties(LoadContext& ctx, const json& desc, SceneObject& o, bool wi
       return false;
     }
     if (!CheckKeys(ctx, *it, kRectKeys, "a rect")) return false;
-    Vec2* slots[] = {&r->anchorMin, &r->anchorMax, &r->pivot, &r->anchoredPosition, &r->sizeDelta};
+    using Getter = Vec2 (RectTransform::*)() const;
+    using Setter = void (RectTransform::*)(Vec2);
+    const std::pair<Getter, Setter> slots[] = {{&RectTransform::anchorMin, &RectTransform::SetAnchorMin},
+                                               {&RectTransform::anchorMax, &RectTransform::SetAnchorMax},
+                                               {&RectTransform::pivot, &RectTransform::SetPivot},
+                                               {&RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition},
+                                               {&RectTransform::sizeDelta, &RectTransform::SetSizeDelta}};
+    static_assert(std::size(slots) == std::size(kRectKeys));
     for (size_t i = 0; i < std::size(kRectKeys); ++i)
       if (auto v = it->find(kRectKeys[i]); v != it->end()) {
         ReadScope k(ctx, kRectKeys[i]);
-        if (!CodecFor<Vec2>()->Read(slots[i], *v, ctx)) return false;
+        Vec2 value = (r->*slots[i].first)();
+        if (!CodecFor<Vec2>()->Read(&value, *v, ctx)) return false;
+        (r->*slots[i].second)(value);
       }
     t.SetLocalPosition(t.localPosition());  // layout values changed: count it as a transform write
   }

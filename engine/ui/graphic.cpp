@@ -20,11 +20,11 @@ std::shared_ptr<Material> Graphic::materialForRendering() const {
 
 namespace {
 void FieldsOf(const RectTransform& rt, Vec2 out[5]) {
-  out[0] = rt.anchorMin;
-  out[1] = rt.anchorMax;
-  out[2] = rt.pivot;
-  out[3] = rt.anchoredPosition;
-  out[4] = rt.sizeDelta;
+  out[0] = rt.anchorMin();
+  out[1] = rt.anchorMax();
+  out[2] = rt.pivot();
+  out[3] = rt.anchoredPosition();
+  out[4] = rt.sizeDelta();
 }
 }  // namespace
 

@@ -290,11 +290,11 @@ void InputField::EnsureCaretGraphic() {
   // The same rectangle as the label, so both share one local space.
   RectTransform& from = label->rectTransform();
   RectTransform& to = caret->rectTransform();
-  to.anchorMin = from.anchorMin;
-  to.anchorMax = from.anchorMax;
-  to.pivot = from.pivot;
-  to.anchoredPosition = from.anchoredPosition;
-  to.sizeDelta = from.sizeDelta;
+  to.SetAnchorMin(from.anchorMin());
+  to.SetAnchorMax(from.anchorMax());
+  to.SetPivot(from.pivot());
+  to.SetAnchoredPosition(from.anchoredPosition());
+  to.SetSizeDelta(from.sizeDelta());
   if (to.localEulerAngles() != from.localEulerAngles()) to.SetLocalEulerAngles(from.localEulerAngles());
   if (to.localScale() != from.localScale()) to.SetLocalScale(from.localScale());
 }

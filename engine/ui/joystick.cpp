@@ -122,7 +122,7 @@ void DynamicJoystick::AfterTrack(Vec2 offset) {
   if (m <= moveThreshold || !Radius(radius)) return;
   // Drag the background along so the finger stays `moveThreshold` radii from its centre.
   Vec2 excess = offset / m * (m - moveThreshold);
-  background->SetAnchoredPosition(background->anchoredPosition + Vec2{excess.x * radius.x, excess.y * radius.y});
+  background->SetAnchoredPosition(background->anchoredPosition() + Vec2{excess.x * radius.x, excess.y * radius.y});
 }
 
 ENGINE_REGISTER(Joystick) {

@@ -23,15 +23,21 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
+  Vec2 anchorMin = child.anchorMin(), anchorMax = child.anchorMax();
+  Vec2 sizeDelta = child.sizeDelta(), at = child.anchoredPosition();
   if (axis == 0) {
-    child.anchorMin.x = child.anchorMax.x = 0.0f;
-    child.sizeDelta.x = size;
-    child.anchoredPosition.x = pos + size * child.pivot.x;
+    anchorMin.x = anchorMax.x = 0.0f;
+    sizeDelta.x = size;
+    at.x = pos + size * child.pivot().x;
   } else {
-    child.anchorMin.y = child.anchorMax.y = 1.0f;
-    child.sizeDelta.y = size;
-    child.anchoredPosition.y = -pos - size * (1.0f - child.pivot.y);
+    anchorMin.y = anchorMax.y = 1.0f;
+    sizeDelta.y = size;
+    at.y = -pos - size * (1.0f - child.pivot().y);
   }
+  child.SetAnchorMin(anchorMin);
+  child.SetAnchorMax(anchorMax);
+  child.SetSizeDelta(sizeDelta);
+  child.SetAnchoredPosition(at);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {

@@ -28,21 +28,21 @@ Rect RectLayout::GetRect(const RectTransform& rt) {
 }
 
 Rect RectLayout::RectIn(const Rect& parent, const RectTransform& rt) {
-  float w = parent.width * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x;
-  float h = parent.height * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y;
-  return {-rt.pivot.x * w, -rt.pivot.y * h, w, h};
+  float w = parent.width * (rt.anchorMax().x - rt.anchorMin().x) + rt.sizeDelta().x;
+  float h = parent.height * (rt.anchorMax().y - rt.anchorMin().y) + rt.sizeDelta().y;
+  return {-rt.pivot().x * w, -rt.pivot().y * h, w, h};
 }
 
 Vec2 RectLayout::AnchorReference(const RectTransform& rt) { return AnchorReferenceIn(ParentRect(rt), rt); }
 
 Vec2 RectLayout::AnchorReferenceIn(const Rect& parent, const RectTransform& rt) {
-  float ax = mathf::LerpUnclamped(rt.anchorMin.x, rt.anchorMax.x, rt.pivot.x);
-  float ay = mathf::LerpUnclamped(rt.anchorMin.y, rt.anchorMax.y, rt.pivot.y);
+  float ax = mathf::LerpUnclamped(rt.anchorMin().x, rt.anchorMax().x, rt.pivot().x);
+  float ay = mathf::LerpUnclamped(rt.anchorMin().y, rt.anchorMax().y, rt.pivot().y);
   return {parent.x + parent.width * ax, parent.y + parent.height * ay};
 }
 
 Vec3 RectLayout::LocalPositionFor(const RectTransform& rt) {
-  Vec2 p = AnchorReference(rt) + rt.anchoredPosition;
+  Vec2 p = AnchorReference(rt) + rt.anchoredPosition();
   return {p.x, p.y, rt.localPosition().z};
 }
 
@@ -65,10 +65,12 @@ void RectLayout::GetWorldCorners(const RectTransform& rt, Vec3 out[4]) {
 
 void RectLayout::SetSizeWithCurrentAnchors(RectTransform& rt, RectAxis axis, float size) {
   Rect parent = ParentRect(rt);
+  Vec2 s = rt.sizeDelta();
   if (axis == RectAxis::Horizontal)
-    rt.sizeDelta.x = size - parent.width * (rt.anchorMax.x - rt.anchorMin.x);
+    s.x = size - parent.width * (rt.anchorMax().x - rt.anchorMin().x);
   else
-    rt.sizeDelta.y = size - parent.height * (rt.anchorMax.y - rt.anchorMin.y);
+    s.y = size - parent.height * (rt.anchorMax().y - rt.anchorMin().y);
+  rt.SetSizeDelta(s);
 }
 
 bool RectLayout::WorldPointToLocal(const Transform& t, Vec2 worldXY, Vec2& local) {

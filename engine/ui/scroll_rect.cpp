@@ -69,7 +69,7 @@ void ScrollRect::UpdateBounds() {
   for (int a = 0; a < 2; ++a) {
     float excess = Along(viewBounds_.size(), a) - Along(size, a);
     if (excess > 0.0f) {
-      Along(center, a) -= excess * (Along(c->pivot, a) - 0.5f);
+      Along(center, a) -= excess * (Along(c->pivot(), a) - 0.5f);
       Along(size, a) = Along(viewBounds_.size(), a);
     }
   }
@@ -98,10 +98,10 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
 void ScrollRect::SetContentAnchoredPosition(Vec2 p) {
   RectTransform* c = content.Get();
   if (!c) return;
-  if (!horizontal) p.x = c->anchoredPosition.x;
-  if (!vertical) p.y = c->anchoredPosition.y;
-  if (p != c->anchoredPosition) {
-    c->anchoredPosition = p;
+  if (!horizontal) p.x = c->anchoredPosition().x;
+  if (!vertical) p.y = c->anchoredPosition().y;
+  if (p != c->anchoredPosition()) {
+    c->SetAnchoredPosition(p);
     UpdateBounds();
   }
 }
@@ -126,11 +126,11 @@ void ScrollRect::SetNormalizedAlong(int axis, float value) {
   UpdateBounds();
   float hidden = Along(contentBounds_.size(), axis) - Along(viewBounds_.size(), axis);
   float targetMin = Along(viewBounds_.min(), axis) - value * hidden;
-  Vec2 p = c->anchoredPosition;
+  Vec2 p = c->anchoredPosition();
   float moved = Along(p, axis) + targetMin - Along(contentBounds_.min(), axis);
   if (std::fabs(Along(p, axis) - moved) > 0.01f) {
     Along(p, axis) = moved;
-    c->anchoredPosition = p;
+    c->SetAnchoredPosition(p);
     velocity_ = {};
     UpdateBounds();
   }
@@ -151,7 +151,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
   if (data.button != PointerButton::Left || !IsActiveAndEnabled() || !view || !content) return;
   UpdateBounds();
   if (!RectLayout::WorldPointToLocal(RectLayout::CurrentLocalToWorld(*view), data.position, pointerStartLocal_)) return;
-  contentStartPosition_ = content->anchoredPosition;
+  contentStartPosition_ = content->anchoredPosition();
   isDragging_ = true;
 }
 
@@ -163,7 +163,7 @@ void ScrollRect::OnDrag(PointerEventData& data) {
   if (!RectLayout::WorldPointToLocal(RectLayout::CurrentLocalToWorld(*view), data.position, local)) return;
   UpdateBounds();
   Vec2 position = contentStartPosition_ + (local - pointerStartLocal_);
-  Vec2 offset = CalculateOffset(position - c->anchoredPosition);
+  Vec2 offset = CalculateOffset(position - c->anchoredPosition());
   position += offset;
   if (movementType == ScrollMovementType::Elastic) {
     for (int a = 0; a < 2; ++a)
@@ -190,7 +190,7 @@ void ScrollRect::LateUpdate() {
   float dt = Time::unscaledDeltaTime();
   Vec2 offset = CalculateOffset({});
   if (!isDragging_ && (offset != Vec2{} || velocity_ != Vec2{}) && dt > 0.0f) {
-    Vec2 position = c->anchoredPosition;
+    Vec2 position = c->anchoredPosition();
     for (int a = 0; a < 2; ++a) {
       if (!Scrolls(a)) {
         Along(velocity_, a) = 0.0f;
@@ -210,19 +210,19 @@ void ScrollRect::LateUpdate() {
         Along(velocity_, a) = 0.0f;
       }
     }
-    if (movementType == ScrollMovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition);
+    if (movementType == ScrollMovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition());
     SetContentAnchoredPosition(position);
   }
   if (isDragging_ && inertia && dt > 0.0f) {
-    Vec2 fresh = (c->anchoredPosition - prevPosition_) / dt;
+    Vec2 fresh = (c->anchoredPosition() - prevPosition_) / dt;
     velocity_ = Vec2::Lerp(velocity_, fresh, mathf::Clamp01(dt * 10.0f));
   }
   if (!hasPrev_ || viewBounds_ != prevViewBounds_ || contentBounds_ != prevContentBounds_ ||
-      c->anchoredPosition != prevPosition_) {
+      c->anchoredPosition() != prevPosition_) {
     bool first = !hasPrev_;
     prevViewBounds_ = viewBounds_;
     prevContentBounds_ = contentBounds_;
-    prevPosition_ = c->anchoredPosition;
+    prevPosition_ = c->anchoredPosition();
     hasPrev_ = true;
     if (!first) onValueChanged.Invoke(normalizedPosition());
   }

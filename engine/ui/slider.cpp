@@ -53,14 +53,14 @@ void Slider::UpdateVisuals() {
       Along(lo, a) = 1.0f - n;
     else
       Along(hi, a) = n;
-    fill->anchorMin = lo;
-    fill->anchorMax = hi;
+    fill->SetAnchorMin(lo);
+    fill->SetAnchorMax(hi);
   }
   if (RectTransform* handle = handleRect.Get()) {
     Vec2 lo{0.0f, 0.0f}, hi{1.0f, 1.0f};
     Along(lo, a) = Along(hi, a) = isReversed() ? 1.0f - n : n;
-    handle->anchorMin = lo;
-    handle->anchorMax = hi;
+    handle->SetAnchorMin(lo);
+    handle->SetAnchorMax(hi);
   }
 }
 

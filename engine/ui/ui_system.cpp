@@ -75,10 +75,11 @@ void UiSystem::DriveRootCanvas(Canvas& canvas) {
   CanvasScaler* scaler = EnabledComponent<CanvasScaler>(canvas.gameObject());
   float s = scaler ? scaler->ScaleFor(screen.x, screen.y) : 1.0f;
   canvas.appliedScale_ = s;
-  rt.anchorMin = rt.anchorMax = Vec2{0.0f, 0.0f};
-  rt.pivot = {0.5f, 0.5f};
-  rt.sizeDelta = {screen.x / s, screen.y / s};
-  rt.anchoredPosition = {screen.x * 0.5f, screen.y * 0.5f};
+  rt.SetAnchorMin({0.0f, 0.0f});
+  rt.SetAnchorMax({0.0f, 0.0f});
+  rt.SetPivot({0.5f, 0.5f});
+  rt.SetSizeDelta({screen.x / s, screen.y / s});
+  rt.SetAnchoredPosition({screen.x * 0.5f, screen.y * 0.5f});
   Vec3 p{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
   if (rt.localPosition() != p) rt.SetLocalPosition(p);
   if (rt.localScale() != Vec3{s, s, s}) rt.SetLocalScale({s, s, s});
@@ -102,14 +103,14 @@ void UiSystem::Pull(SceneObject& root) {
     if (&o == &root || !o.IsChildOf(root)) return false;  // another canvas's
     const RectSync& was = sync_[index];
     Vec2 local = rt->localPosition().xy();
-    if (local != was.localXY) rt->anchoredPosition = local - was.anchorReference;
+    if (local != was.localXY) rt->SetAnchoredPosition(local - was.anchorReference);
     rt->Unlist();
     return true;
   });
 }
 
 UiSystem::RectInputs UiSystem::RectInputs::Of(const RectTransform& rt) {
-  return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta};
+  return {rt.anchorMin(), rt.anchorMax(), rt.pivot(), rt.anchoredPosition(), rt.sizeDelta()};
 }
 
 namespace {
@@ -124,8 +125,8 @@ uint64_t Bits(const Vec2& v) {
 bool UiSystem::RectInputs::Matches(const RectTransform& rt) const {
   // Asked of every rect twice a frame: five word compares folded into one test, rather than
   // a copy of the fields and a call to memcmp.
-  return ((Bits(rt.anchorMin) ^ Bits(anchorMin)) | (Bits(rt.anchorMax) ^ Bits(anchorMax)) | (Bits(rt.pivot) ^ Bits(pivot)) |
-          (Bits(rt.anchoredPosition) ^ Bits(anchoredPosition)) | (Bits(rt.sizeDelta) ^ Bits(sizeDelta))) == 0;
+  return ((Bits(rt.anchorMin()) ^ Bits(anchorMin)) | (Bits(rt.anchorMax()) ^ Bits(anchorMax)) | (Bits(rt.pivot()) ^ Bits(pivot)) |
+          (Bits(rt.anchoredPosition()) ^ Bits(anchoredPosition)) | (Bits(rt.sizeDelta()) ^ Bits(sizeDelta))) == 0;
 }
 
 void UiSystem::Flatten(SceneObject& o, int parent, std::vector<RectNode>& out) {
@@ -155,6 +156,9 @@ UiSystem::RectTree& UiSystem::TreeOf(SceneObject& root) {
   if (!tree->isBuilt || tree->treeVersion != root.TreeVersion()) {
     tree->nodes.clear();
     Flatten(root, -1, tree->nodes);
+    tree->plainNodes.clear();
+    for (size_t i = 0; i < tree->nodes.size(); ++i)
+      if (tree->nodes[i].rt == nullptr) tree->plainNodes.push_back(static_cast<uint32_t>(i));
     tree->treeVersion = root.TreeVersion();
     tree->build = ++treeBuilds_;
     tree->isBuilt = true;
@@ -164,6 +168,15 @@ UiSystem::RectTree& UiSystem::TreeOf(SceneObject& root) {
   return *tree;
 }
 
+bool UiSystem::Holds(const RectTree& tree, bool rootChanged, uint64_t rootVersion) const {
+  if (rootChanged || rootVersion != tree.rootVersion || tree.rectChanges != RectTransform::Changes()) return false;
+  for (uint32_t i : tree.plainNodes) {
+    const RectNode& n = tree.nodes[i];
+    if (!n.isPlaced || n.version != n.plain->Version()) return false;
+  }
+  return true;
+}
+
 void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
   RectTree& tree = TreeOf(root);
   const uint32_t treeIndex = static_cast<uint32_t>(&tree - trees_.data());
@@ -171,6 +184,12 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
   // A transform above the root canvas places it too, and is no part of its tree: the
   // chain's version covers both.
   const uint64_t rootVersion = root.transform().WorldVersion();
+  if (Holds(tree, rootChanged, rootVersion)) {
+    // No rect anywhere was written since the last walk, nor a plain transform of this tree:
+    // every rect is where that walk put it.
+    tree.layout = layoutSerial_;
+    return;
+  }
   if (rootChanged || rootVersion != tree.rootVersion) NotePlacementChanged();
   tree.rootVersion = rootVersion;
   tree.rootRect = rootRect;
@@ -185,8 +204,7 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
     if (i + 8 < count)
       if (const RectTransform* ahead = nodes[i + 8].rt) {
         __builtin_prefetch(ahead);
-        __builtin_prefetch(&ahead->anchorMin);
-        __builtin_prefetch(&ahead->sizeDelta);
+        ahead->PrefetchFields();
       }
     RectTransform* rt = n.rt;
     if (rt == nullptr) {
@@ -208,7 +226,7 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
     isPlacedAgain = true;
     const Rect parentRect = up ? up->rect : rootRect;
     Vec2 ref = RectLayout::AnchorReferenceIn(parentRect, *rt);
-    Vec2 want = ref + rt->anchoredPosition;
+    Vec2 want = ref + rt->anchoredPosition();
     Vec3 local = rt->localPosition();
     if (local.xy() != want) rt->SetLocalPosition({want.x, want.y, local.z});
     const Rect own = RectLayout::RectIn(parentRect, *rt);
@@ -222,6 +240,8 @@ void UiSystem::Push(SceneObject& root, const Rect& rootRect) {
     sync_[index] = RectSync{rt->Id(), n.version, ref, want, n.inputs, own, treeIndex, tree.build};
   }
   if (isPlacedAgain) NotePlacementChanged();
+  // Our own writes above are in it: they are what the next walk would find.
+  tree.rectChanges = RectTransform::Changes();
 }
 
 bool UiSystem::LaidOutRect(const RectTransform& rt, Rect& out) const {

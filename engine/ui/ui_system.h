@@ -134,9 +134,10 @@ class UiSystem {
   };
   // A root canvas's tree flattened in pre-order, kept while the tree keeps its shape. A
   // layout goes down the list and recomputes only the rects whose fields, transform or
-  // parent's rectangle changed since the last one: the anchors, sizes and positions are
-  // plain fields written from everywhere, and comparing a copy of them is far cheaper than
-  // placing every rect again.
+  // parent's rectangle changed since the last one (comparing a copy of the fields is far
+  // cheaper than placing every rect again). While no rect anywhere has been written
+  // (RectTransform::Changes), nor a plain transform of the tree, nor the root, it does not
+  // go down the list at all.
   struct RectNode {
     RectTransform* rt = nullptr;  // null: a plain transform, whose rectangle is empty
     const Transform* plain = nullptr;  // that plain transform
@@ -156,7 +157,9 @@ class UiSystem {
     bool hasRootRect = false;
     Rect rootRect;
     uint64_t rootVersion = 0;     // the WorldVersion of the root canvas's transform after its layout
+    uint64_t rectChanges = 0;     // RectTransform::Changes() after the last walk down the list
     std::vector<RectNode> nodes;
+    std::vector<uint32_t> plainNodes;  // the nodes of plain transforms, whose writes that count misses
   };
   void DriveRootCanvas(Canvas& canvas);
   void NotePlacementChanged();
@@ -167,6 +170,8 @@ class UiSystem {
   void Push(SceneObject& root, const Rect& rect);
   RectTree& TreeOf(SceneObject& root);
   static void Flatten(SceneObject& o, int parent, std::vector<RectNode>& out);
+  // Nothing the tree's rects are placed from has changed since its last walk.
+  bool Holds(const RectTree& tree, bool rootChanged, uint64_t rootVersion) const;
   void Collect(SceneObject& o, size_t layer, UiDrawItem state, bool isLayerRoot, bool isCameraSpace);
   // A value the kept draw list was made from that no arrangement version covers: a plain
   // field anyone may write, or a RectMask2D's rectangle on screen.

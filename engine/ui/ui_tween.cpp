@@ -10,24 +10,24 @@ namespace engine::ui {
 
 TweenHandle UiTween::AnchorPos(RectTransform& rect, Vec2 end, float duration) {
   return Tween::To(
-      &rect, [&rect] { return rect.anchoredPosition; }, [&rect](Vec2 v) { rect.anchoredPosition = v; }, end, duration);
+      &rect, [&rect] { return rect.anchoredPosition(); }, [&rect](Vec2 v) { rect.SetAnchoredPosition(v); }, end, duration);
 }
 
 TweenHandle UiTween::AnchorPosX(RectTransform& rect, float end, float duration) {
   return Tween::To(
-      &rect, [&rect] { return rect.anchoredPosition.x; }, [&rect](float x) { rect.anchoredPosition.x = x; }, end,
+      &rect, [&rect] { return rect.anchoredPosition().x; }, [&rect](float x) { rect.SetAnchoredPosition({x, rect.anchoredPosition().y}); }, end,
       duration);
 }
 
 TweenHandle UiTween::AnchorPosY(RectTransform& rect, float end, float duration) {
   return Tween::To(
-      &rect, [&rect] { return rect.anchoredPosition.y; }, [&rect](float y) { rect.anchoredPosition.y = y; }, end,
+      &rect, [&rect] { return rect.anchoredPosition().y; }, [&rect](float y) { rect.SetAnchoredPosition({rect.anchoredPosition().x, y}); }, end,
       duration);
 }
 
 TweenHandle UiTween::SizeDelta(RectTransform& rect, Vec2 end, float duration) {
   return Tween::To(
-      &rect, [&rect] { return rect.sizeDelta; }, [&rect](Vec2 v) { rect.sizeDelta = v; }, end, duration);
+      &rect, [&rect] { return rect.sizeDelta(); }, [&rect](Vec2 v) { rect.SetSizeDelta(v); }, end, duration);
 }
 
 TweenHandle UiTween::Fade(CanvasGroup& group, float end, float duration) {

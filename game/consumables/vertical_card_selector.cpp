@@ -119,7 +119,7 @@ void VerticalCardSelector::OnDrag(engine::ui::PointerEventData& data) {
   int nearest = -1;
   float best = 0.0f;
   for (int i : ShownPositions()) {
-    float distance = std::fabs(local.y - cards[static_cast<size_t>(i)]->anchoredPosition.y);
+    float distance = std::fabs(local.y - cards[static_cast<size_t>(i)]->anchoredPosition().y);
     if (nearest < 0 || distance < best) {
       nearest = i;
       best = distance;
@@ -147,7 +147,7 @@ void VerticalCardSelector::HighlightCard(int index) {
       engine::ui::Text& label = *cardName;
       label.gameObject().SetActive(true);
       label.SetText(card->gameObject().name());
-      static_cast<engine::RectTransform&>(label.transform()).SetAnchoredPosition({side * kNameOffset, card->anchoredPosition.y});
+      static_cast<engine::RectTransform&>(label.transform()).SetAnchoredPosition({side * kNameOffset, card->anchoredPosition().y});
       isExecutingCard = false;
       SFXHandler::Instance->PlaySFX("teksscroll", false);
     } else {

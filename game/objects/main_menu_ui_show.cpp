@@ -11,7 +11,7 @@ namespace game {
 void MainMenuUIShow::Wake() {
   rectTransform = gameObject().rectTransform();
   if (rectTransform == nullptr) return;
-  engine::Vec2 p = rectTransform->anchoredPosition;
+  engine::Vec2 p = rectTransform->anchoredPosition();
   originalPosition = {p.x, p.y, 0.0f};
 }
 

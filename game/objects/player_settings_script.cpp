@@ -56,10 +56,10 @@ constexpr HandLayout kLeftHanded{{{0, 0}, {217.4f, 513.01f}}, {{1, 0.5f}, {-142.
 
 void Place(engine::Transform& t, const Placement& p) {
   engine::RectTransform& r = engine::Required(dynamic_cast<engine::RectTransform*>(&t));
-  r.anchorMin = p.anchor;
-  r.anchorMax = p.anchor;
-  r.pivot = {0.5f, 0.5f};
-  r.anchoredPosition = p.position;
+  r.SetAnchorMin(p.anchor);
+  r.SetAnchorMax(p.anchor);
+  r.SetPivot({0.5f, 0.5f});
+  r.SetAnchoredPosition(p.position);
 }
 
 // A missing switch picture fails like any other missing scene data: one logged error.

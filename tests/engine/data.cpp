@@ -224,10 +224,10 @@ TEST_F(DataTest, ReadsObjectsValuesAndHierarchy) {
   EXPECT_EQ(root->rectTransform(), nullptr);
   engine::RectTransform* r = root->GetChild(1)->rectTransform();
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->anchorMax, (engine::Vec2{1, 1}));
-  EXPECT_EQ(r->pivot, (engine::Vec2{0, 1}));
-  EXPECT_EQ(r->anchoredPosition, (engine::Vec2{5, 6}));
-  EXPECT_EQ(r->sizeDelta, (engine::Vec2{10, 20}));
+  EXPECT_EQ(r->anchorMax(), (engine::Vec2{1, 1}));
+  EXPECT_EQ(r->pivot(), (engine::Vec2{0, 1}));
+  EXPECT_EQ(r->anchoredPosition(), (engine::Vec2{5, 6}));
+  EXPECT_EQ(r->sizeDelta(), (engine::Vec2{10, 20}));
   EXPECT_EQ(g_wakes, 1);  // the switched-off object's component waits for its first switch-on
   EXPECT_EQ(w.ActiveSceneName(), "Good");
 }

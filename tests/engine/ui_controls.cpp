@@ -255,8 +255,8 @@ TEST_F(ControlsTest, SliderValueFromPointerAndFromCode) {
   s->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
   s->SetValue(2.5f);
   EXPECT_EQ(heard, (std::vector<float>{2.5f}));
-  EXPECT_EQ(fill->rectTransform()->anchorMax.x, 0.25f);
-  EXPECT_EQ(handle->rectTransform()->anchorMin.x, 0.25f);
+  EXPECT_EQ(fill->rectTransform()->anchorMax().x, 0.25f);
+  EXPECT_EQ(handle->rectTransform()->anchorMin().x, 0.25f);
   s->SetValue(2.5f);   // no change
   s->SetValue(12.0f);  // clamped to 10
   s->SetValueWithoutNotify(3.0f);
@@ -287,6 +287,6 @@ TEST_F(ControlsTest, SliderValueFromPointerAndFromCode) {
   EXPECT_EQ(s->value(), 6.0f);
   s->direction = engine::ui::SliderDirection::RightToLeft;
   s->SetValue(8.0f);
-  EXPECT_FLOAT_EQ(fill->rectTransform()->anchorMin.x, 0.2f);
-  EXPECT_EQ(fill->rectTransform()->anchorMax.x, 1.0f);
+  EXPECT_FLOAT_EQ(fill->rectTransform()->anchorMin().x, 0.2f);
+  EXPECT_EQ(fill->rectTransform()->anchorMax().x, 1.0f);
 }

@@ -184,7 +184,7 @@ TEST_F(DrawTest, FilledImagesShowTheirShareWithMatchingTextureCoordinates) {
 
   // Part-way through a quarter of a square (100 x 100 pixels): a quarter, then a triangle
   // 50 long and 50 tan 18 degrees high; at 0.45 the sweep passes the quarter's corner.
-  img->gameObject().rectTransform()->sizeDelta = {200, 200};
+  img->gameObject().rectTransform()->SetSizeDelta({200, 200});
   struct Partial {
     float amount, area;
   };
@@ -239,8 +239,8 @@ TEST_F(DrawTest, LabelQuadsFollowEveryChangeOfTextLookAndPlace) {
       {"font size", [](Text& t, auto&) { t.fontSize = 90; }},
       {"alignment", [](Text& t, auto&) { t.alignment = engine::ui::TextAnchor::LowerRight; }},
       {"line spacing", [](Text& t, auto&) { t.text = "Hi\nthere"; t.lineSpacing = 2.0f; }},
-      {"rect size", [](Text& t, auto&) { t.gameObject().rectTransform()->sizeDelta = {300, 400}; }},
-      {"holder moved", [](Text&, auto& h) { h.rectTransform()->anchoredPosition = {-120, 300}; }},
+      {"rect size", [](Text& t, auto&) { t.gameObject().rectTransform()->SetSizeDelta({300, 400}); }},
+      {"holder moved", [](Text&, auto& h) { h.rectTransform()->SetAnchoredPosition({-120, 300}); }},
       {"holder turned", [](Text&, auto& h) { h.transform().SetLocalEulerAngles({0, 0, 30}); }},
   };
   for (const Case& c : cases) {
@@ -253,7 +253,7 @@ TEST_F(DrawTest, LabelQuadsFollowEveryChangeOfTextLookAndPlace) {
     ASSERT_FALSE(DrawnBy(label).empty());
     c.change(*label, *holder);
     auto* fresh = MakeRect("Fresh", holder, {0, 0}, {800, 200})->AddComponent<Text>();
-    fresh->gameObject().rectTransform()->sizeDelta = label->gameObject().rectTransform()->sizeDelta;
+    fresh->gameObject().rectTransform()->SetSizeDelta(label->gameObject().rectTransform()->sizeDelta());
     fresh->text = label->text;
     fresh->fontSize = label->fontSize;
     fresh->alignment = label->alignment;
@@ -375,7 +375,7 @@ TEST_F(DrawTest, DrawingOutsideTheFrameOrAtANewSizeLaysOutAgain) {
   auto* image = MakeImage("Image", canvas, {0, 0}, {200, 200});
   ASSERT_EQ(DrawnBy(image).size(), 1u);
   EXPECT_NEAR(DrawnBy(image)[0].corners[0].x, 270 - 50, 1e-3f);
-  image->rectTransform().anchoredPosition = {200, 0};
+  image->rectTransform().SetAnchoredPosition({200, 0});
   engine::RenderSystem::Of(world).DrawFrame();
   auto d = device.LastFrame().ScreenSprites();
   ASSERT_EQ(d.size(), 1u);

@@ -56,11 +56,11 @@ struct UiFixture : ::testing::Test {
                                 Vec2 pivot = {0.5f, 0.5f}) {
     auto* o = world.CreateObject(name, parent, true);
     auto* rt = o->rectTransform();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = pivot;
-    rt->anchoredPosition = anchoredPosition;
-    rt->sizeDelta = size;
+    rt->SetAnchorMin(anchorMin);
+    rt->SetAnchorMax(anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetAnchoredPosition(anchoredPosition);
+    rt->SetSizeDelta(size);
     return o;
   }
 

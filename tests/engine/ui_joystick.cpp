@@ -28,8 +28,8 @@ using engine::ui::Joystick;
 
 engine::SceneObject* Rect(engine::World& w, const std::string& name, engine::SceneObject* parent, Vec2 pos, Vec2 size) {
   auto* o = w.CreateObject(name, parent, true);
-  o->rectTransform()->anchoredPosition = pos;
-  o->rectTransform()->sizeDelta = size;
+  o->rectTransform()->SetAnchoredPosition(pos);
+  o->rectTransform()->SetSizeDelta(size);
   return o;
 }
 
@@ -159,14 +159,14 @@ TEST_F(JoystickTest, HandleShowsTheUnsnappedOutputOverItsRange) {
   // A press off the centre moves the stick at once, before any drag.
   Down(kFixedCentre + Vec2{60, 0});
   ExpectOutput(*fixed, {1, 0}, "pressed off the centre");
-  EXPECT_NEAR(handle->anchoredPosition.x, 0.6f * 200 * 0.5f, 1e-3f);
+  EXPECT_NEAR(handle->anchoredPosition().x, 0.6f * 200 * 0.5f, 1e-3f);
   // A move smaller than the drag threshold still counts.
   Move(kFixedCentre + Vec2{60, 3});
-  EXPECT_NEAR(handle->anchoredPosition.y, 0.03f * 200 * 0.5f, 1e-3f);
+  EXPECT_NEAR(handle->anchoredPosition().y, 0.03f * 200 * 0.5f, 1e-3f);
   Move(kFixedCentre + Vec2{0, -500});
-  EXPECT_NEAR(handle->anchoredPosition.y, -100, 1e-3f);
+  EXPECT_NEAR(handle->anchoredPosition().y, -100, 1e-3f);
   Up(kFixedCentre);
-  EXPECT_EQ(handle->anchoredPosition, (Vec2{0, 0}));
+  EXPECT_EQ(handle->anchoredPosition(), (Vec2{0, 0}));
 }
 
 TEST_F(JoystickTest, DynamicBackgroundAppearsUnderTheFingerAndFollowsPastTheThreshold) {
@@ -226,7 +226,7 @@ TEST_F(JoystickTest, SwitchedOffMidDragReadsZeroAndReleasesOnce) {
   fixed->gameObject().SetActive(false);
   ExpectOutput(*fixed, {0, 0}, "switched off");
   EXPECT_EQ(releases, 1);
-  EXPECT_EQ(fixed->handle->anchoredPosition, (Vec2{0, 0}));
+  EXPECT_EQ(fixed->handle->anchoredPosition(), (Vec2{0, 0}));
   // Back on under the same finger: that finger no longer drives it.
   fixed->gameObject().SetActive(true);
   Move(kFixedCentre + Vec2{-60, 0});

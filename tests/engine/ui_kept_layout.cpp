@@ -134,14 +134,14 @@ TEST_F(KeptLayoutTest, EveryChangeThatMovesARectShowsInTheNextFrame) {
   };
   using engine::RectTransform;
   const Case cases[] = {
-      {"an anchored position written directly", [](auto&, Scene& s) { s.corner->rectTransform()->anchoredPosition = {-30, -5}; }},
-      {"a parent's size written directly", [](auto&, Scene& s) { s.panel->rectTransform()->sizeDelta = {300, 200}; }},
+      {"an anchored position written directly", [](auto&, Scene& s) { s.corner->rectTransform()->SetAnchoredPosition({-30, -5}); }},
+      {"a parent's size written directly", [](auto&, Scene& s) { s.panel->rectTransform()->SetSizeDelta({300, 200}); }},
       {"a parent's anchors and pivot written directly",
        [](auto&, Scene& s) {
          RectTransform& rt = *s.panel->rectTransform();
-         rt.anchorMin = {0, 0};
-         rt.anchorMax = {0.5f, 1};
-         rt.pivot = {0, 0.5f};
+         rt.SetAnchorMin({0, 0});
+         rt.SetAnchorMax({0.5f, 1});
+         rt.SetPivot({0, 0.5f});
        }},
       {"a grandparent moved in the world", [](auto&, Scene& s) { s.panel->rectTransform()->SetPosition({100, 300, 0}); }},
       {"a grandparent turned and scaled",

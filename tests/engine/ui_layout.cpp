@@ -47,11 +47,11 @@ TEST_F(LayoutTest, ScalerAndAnchorsAtTwoScreens) {
                     Vec2 size) {
       auto* o = w.CreateObject(name, parent, true);
       auto* rt = o->rectTransform();
-      rt->anchorMin = amin;
-      rt->anchorMax = amax;
-      rt->pivot = pivot;
-      rt->anchoredPosition = pos;
-      rt->sizeDelta = size;
+      rt->SetAnchorMin(amin);
+      rt->SetAnchorMax(amax);
+      rt->SetPivot(pivot);
+      rt->SetAnchoredPosition(pos);
+      rt->SetSizeDelta(size);
       return o;
     };
     auto* corner = rect("Corner", canvas, {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {200, 100});
@@ -99,7 +99,7 @@ TEST_F(LayoutTest, ResizedScreenKeepsAnchoredPositions) {
   EXPECT_NEAR(ScreenRect(*corner).xMax(), 540 - 20, 0.01f);
   engine::Display::SetScreenSize(1080, 2340);
   Frame();
-  EXPECT_EQ(corner->rectTransform()->anchoredPosition, (Vec2{-40, -40}));
+  EXPECT_EQ(corner->rectTransform()->anchoredPosition(), (Vec2{-40, -40}));
   EXPECT_NEAR(ScreenRect(*corner).xMax(), 1080 - 40, 0.01f);
   EXPECT_NEAR(ScreenRect(*corner).yMax(), 2340 - 40, 0.01f);
 }
@@ -115,22 +115,22 @@ TEST_F(LayoutTest, LocalAndAnchoredPositionsFollowEachOther) {
   // A local move (as a local-position tween makes) shows up as an anchored move.
   rt->SetLocalPosition({-760, 0, 0});
   Frame();
-  EXPECT_EQ(rt->anchoredPosition, (Vec2{-1300, 0}));
+  EXPECT_EQ(rt->anchoredPosition(), (Vec2{-1300, 0}));
   EXPECT_NEAR(ScreenRect(*panel).center().x, (540 - 1300) * 0.5f + 270, 0.01f);
 
   // An anchored move shows up in the local position, and a world move in both.
-  rt->anchoredPosition = {-200, 50};
+  rt->SetAnchoredPosition({-200, 50});
   Frame();
   EXPECT_EQ(rt->localPosition(), (Vec3{340, 50, 0}));
   rt->SetPosition({270, 480, 0});  // the screen's centre
   engine::ui::Canvas::ForceUpdateCanvases();
-  EXPECT_NEAR(rt->anchoredPosition.x, -540, 0.01f);
-  EXPECT_NEAR(rt->anchoredPosition.y, 0, 0.01f);
+  EXPECT_NEAR(rt->anchoredPosition().x, -540, 0.01f);
+  EXPECT_NEAR(rt->anchoredPosition().y, 0, 0.01f);
   // The rotation and scale are not positions: writing them leaves the anchored position.
   rt->SetLocalEulerAngles({0, 0, 30});
   rt->SetLocalScale({2, 2, 1});
   Frame();
-  EXPECT_NEAR(rt->anchoredPosition.x, -540, 0.01f);
+  EXPECT_NEAR(rt->anchoredPosition().x, -540, 0.01f);
 }
 
 // Local moves are read back from the rects written since the last layout; each case makes
@@ -182,7 +182,7 @@ TEST_F(LayoutTest, LocalMovesAreReadBackWhereverTheRectIs) {
     c.move(*this, *canvas, *panel, *other);
     Frame();
     // Anchored at the middle of the right edge, 540 from the holder's centre.
-    EXPECT_EQ(panel->rectTransform()->anchoredPosition, (Vec2{-1300, 0}));
+    EXPECT_EQ(panel->rectTransform()->anchoredPosition(), (Vec2{-1300, 0}));
     canvas->SetActive(false);
     other->SetActive(false);
   }
@@ -200,7 +200,7 @@ TEST_F(LayoutTest, CanvasSwitchingOnLaysChildrenOutBeforeTheirFirstCallbacks) {
     canvas->AddComponent<engine::ui::Canvas>();
     canvas->AddComponent<engine::ui::CanvasScaler>();
     auto* banner = w.CreateObject("Banner", canvas, true);
-    banner->rectTransform()->anchoredPosition = {0, 600};
+    banner->rectTransform()->SetAnchoredPosition({0, 600});
     banner->AddComponent<WakeProbe>();
   });
   ASSERT_TRUE(world.LoadSceneNow("Built"));

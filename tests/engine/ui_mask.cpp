@@ -162,7 +162,7 @@ TEST_F(MaskTest, InvertedMaskLetsPointersThroughItsHole) {
   EXPECT_EQ(Hit(At(120, 0)), "Veil");   // just outside the hole
   EXPECT_EQ(Hit(At(400, 0)), "Floor");  // beyond the veil
   // The spot sticks out of the hole: the part outside is neither drawn nor hit.
-  hole->gameObject().FindChild("Spot")->rectTransform()->sizeDelta = {300, 80};
+  hole->gameObject().FindChild("Spot")->rectTransform()->SetSizeDelta({300, 80});
   EXPECT_EQ(Hit(At(130, 0)), "Veil");
   EXPECT_EQ(Hit(At(90, 0)), "Spot");
 }
@@ -246,8 +246,8 @@ TEST(MaskGl, NestedAndInvertedMasksOnScreen) {
     canvas->AddComponent<engine::ui::Canvas>();
     auto add = [&](const char* name, engine::SceneObject* parent, Vec2 pos, Vec2 sz, engine::Color c) {
       auto* o = world.CreateObject(name, parent, true);
-      o->rectTransform()->anchoredPosition = pos;
-      o->rectTransform()->sizeDelta = sz;
+      o->rectTransform()->SetAnchoredPosition(pos);
+      o->rectTransform()->SetSizeDelta(sz);
       auto* img = o->AddComponent<engine::ui::Image>();
       img->color = c;
       return o;
@@ -259,7 +259,7 @@ TEST(MaskGl, NestedAndInvertedMasksOnScreen) {
     add("Yellow", inner, {0, 0}, {200, 200}, {1, 1, 0, 1});                     // only x 0..40
     add("Red", outer, {0, 30}, {200, 20}, {1, 0, 0, 1});                         // after Inner closes
     auto* v = world.CreateObject("Veil", outer, true);
-    v->rectTransform()->sizeDelta = {160, 160};
+    v->rectTransform()->SetSizeDelta({160, 160});
     v->AddComponent<CutoutImage>()->color = {0, 0, 1, 1};                        // outside -40..40 only
     add("Green", canvas, {0, -100}, {60, 60}, {0, 1, 0, 1});                     // after both close
     world.RunFrame(1.0 / 60);

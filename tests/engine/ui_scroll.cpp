@@ -63,7 +63,7 @@ struct ScrollTest : UiFixture {
     auto r = engine::ui::EventSystem::Of(world).Raycast(p);
     return r.IsValid() ? r.gameObject->name() : "-";
   }
-  float ContentY() const { return content->rectTransform()->anchoredPosition.y; }
+  float ContentY() const { return content->rectTransform()->anchoredPosition().y; }
 };
 
 }  // namespace
@@ -166,7 +166,7 @@ TEST_F(ScrollTest, RowAndGridGroupsPlaceByAlignment) {
   auto placed = [](engine::SceneObject* o) {
     auto* rt = o->rectTransform();
     Rect r = engine::ui::RectLayout::GetRect(*rt);
-    Vec2 ref = engine::ui::RectLayout::AnchorReference(*rt) + rt->anchoredPosition;
+    Vec2 ref = engine::ui::RectLayout::AnchorReference(*rt) + rt->anchoredPosition();
     return Rect{ref.x + r.x, ref.y + r.y, r.width, r.height};
   };
   EXPECT_FLOAT_EQ(placed(a).xMin(), -500 + 650);
@@ -279,7 +279,7 @@ TEST_F(ScrollTest, NestedGroupsFollowChildrenAddedSwitchedReorderedAndResized) {
     for (int r = 0; r < 2; ++r) {
       if (!b.rows[r]->IsActiveSelf()) continue;
       auto* rt = b.rows[r]->rectTransform();
-      Vec2 at = engine::ui::RectLayout::AnchorReference(*rt) + rt->anchoredPosition;
+      Vec2 at = engine::ui::RectLayout::AnchorReference(*rt) + rt->anchoredPosition();
       float top = at.y + engine::ui::RectLayout::GetRect(*rt).yMax();
       EXPECT_FLOAT_EQ(column.yMax() - top, c.tops[r]) << "row " << r;
       // The local position the frame leaves agrees with the anchored position.

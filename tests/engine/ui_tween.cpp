@@ -26,18 +26,18 @@ TEST_F(UiTweenTest, AnchoredPositionAxesRunSideBySideAndDieWithTheTransformsTwee
   UiTween::AnchorPosX(*rt, 300, 0.5f).SetEase(engine::Ease::Linear);
   UiTween::AnchorPosY(*rt, -100, 1.0f).SetEase(engine::Ease::Linear);
   Frames(15);
-  EXPECT_NEAR(rt->anchoredPosition.x, 150, 0.5f);
-  EXPECT_NEAR(rt->anchoredPosition.y, -25, 0.5f);
+  EXPECT_NEAR(rt->anchoredPosition().x, 150, 0.5f);
+  EXPECT_NEAR(rt->anchoredPosition().y, -25, 0.5f);
   // The screen follows within the frame.
-  EXPECT_NEAR(ScreenRect(*panel).center().x, 270 + rt->anchoredPosition.x * 0.5f, 1e-3f);
+  EXPECT_NEAR(ScreenRect(*panel).center().x, 270 + rt->anchoredPosition().x * 0.5f, 1e-3f);
   Frames(15);
-  EXPECT_EQ(rt->anchoredPosition.x, 300);
+  EXPECT_EQ(rt->anchoredPosition().x, 300);
   // Killing the transform's tweens stops the anchored ones with the scale tween.
   Tween::Scale(*rt, 2.0f, 1.0f);
   EXPECT_EQ(Tween::Kill(*rt), 2);
-  Vec2 stopped = rt->anchoredPosition;
+  Vec2 stopped = rt->anchoredPosition();
   Frames(10);
-  EXPECT_EQ(rt->anchoredPosition, stopped);
+  EXPECT_EQ(rt->anchoredPosition(), stopped);
 
   UiTween::AnchorPos(*rt, {0, 0}, 0.25f);
   engine::Log::Capture capture;

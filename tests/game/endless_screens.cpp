@@ -34,7 +34,7 @@ class EndlessScreensTest : public game::testing::EndlessScene {
   }
   void TearDown() override { Service::Reset(); }
   void Press(const char* path) { Find(path)->GetComponent<engine::ui::Button>()->Press(); }
-  engine::Vec2 At(const char* path) { return Find(path)->rectTransform()->anchoredPosition; }
+  engine::Vec2 At(const char* path) { return Find(path)->rectTransform()->anchoredPosition(); }
 };
 
 TEST_F(EndlessScreensTest, TheTitleButtonsSlideInFromTheLeft) {

@@ -78,14 +78,14 @@ class HandOfCardsTest : public ::testing::Test {
       w.CreateObject("ItemEffectsManager")->AddComponent<game::ItemEffectsManager>()->_aimLine = &line->transform();
 
       auto* holder = w.CreateObject("Hand", canvas, true);
-      holder->rectTransform()->anchoredPosition = {-300, 0};
+      holder->rectTransform()->SetAnchoredPosition({-300, 0});
       auto* selector = holder->AddComponent<VerticalCardSelector>();
       selector->scale = kRestScale;
       selector->isPositionRight = isPositionRight;
       for (size_t i = 0; i < kSlotNames.size(); ++i) {
         auto* card = w.CreateObject(kSlotNames[i], holder, true);
-        card->rectTransform()->anchoredPosition = kUntouched;
-        card->rectTransform()->sizeDelta = {300, 420};
+        card->rectTransform()->SetAnchoredPosition(kUntouched);
+        card->rectTransform()->SetSizeDelta({300, 420});
         card->transform().SetLocalScale(kRestScale);
         auto look = std::make_shared<engine::Material>();
         look->name = kSlotNames[i];
@@ -108,7 +108,7 @@ class HandOfCardsTest : public ::testing::Test {
 
   engine::RectTransform& Card(int i) { return *hand->cards[static_cast<size_t>(i)]; }
   CardOnHand& Slot(int i) { return *Card(i).GetComponent<CardOnHand>(); }
-  Vec2 Pos(int i) { return Card(i).anchoredPosition; }
+  Vec2 Pos(int i) { return Card(i).anchoredPosition(); }
   float Rotation(int i) { return Signed(Card(i).localEulerAngles().z); }
   float Alpha(int i) { return Card(i).GetComponent<engine::ui::CanvasGroup>()->alpha; }
   bool Marked(int i) { return Card(i).gameObject().GetChild(0)->IsActiveSelf(); }
@@ -275,8 +275,8 @@ TEST_F(HandOfCardsTest, DragHighlightsTheSlotNearestTheFingersHeight) {
   EXPECT_NEAR(Card(1).localScale().x, kRestScale.x, 1e-4f);
   EXPECT_EQ(DrawPosition(3), Card(3).gameObject().parent()->childCount() - 1);
   EXPECT_EQ(Name().text, "Enlarge Tsinelas");
-  EXPECT_FLOAT_EQ(static_cast<engine::RectTransform&>(Name().transform()).anchoredPosition.x, 300.0f);
-  EXPECT_FLOAT_EQ(static_cast<engine::RectTransform&>(Name().transform()).anchoredPosition.y, -150.0f);
+  EXPECT_FLOAT_EQ(static_cast<engine::RectTransform&>(Name().transform()).anchoredPosition().x, 300.0f);
+  EXPECT_FLOAT_EQ(static_cast<engine::RectTransform&>(Name().transform()).anchoredPosition().y, -150.0f);
 }
 
 TEST_F(HandOfCardsTest, DraggingPastEverySlotClearsTheHighlightAndTheReleaseClosesToTheFullFan) {
@@ -371,7 +371,7 @@ TEST_F(HandOfCardsTest, OnTheLeftSideTheHighlightPopsLeftAndTheNameSitsLeftOfIt)
   h.Advance(0.25);
   ExpectAt(5, {-80, -150}, 10.0f);
   ExpectAt(3, {0, 0}, 0.0f);
-  EXPECT_FLOAT_EQ(static_cast<engine::RectTransform&>(Name().transform()).anchoredPosition.x, -300.0f);
+  EXPECT_FLOAT_EQ(static_cast<engine::RectTransform&>(Name().transform()).anchoredPosition().x, -300.0f);
 }
 
 TEST_F(HandOfCardsTest, ASlotThatLosesTheHighlightGetsItsOwnMaterialBack) {

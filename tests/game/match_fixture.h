@@ -83,7 +83,7 @@ class MatchFixture : public ::testing::Test {
     bannerObject->AddComponent<StateComponentAnimation>();
     bannerObject->SetActive(false);
     auto* gameOver = w.CreateObject("Game Over", canvas, true);
-    gameOver->rectTransform()->anchoredPosition = {1300, 300};  // off screen to the right
+    gameOver->rectTransform()->SetAnchoredPosition({1300, 300});  // off screen to the right
     w.CreateObject("Text", gameOver, true)->AddComponent<engine::ui::Text>();
     auto* result = w.CreateObject("Result", canvas, true);
     w.CreateObject("Text", result, true)->AddComponent<engine::ui::Text>();

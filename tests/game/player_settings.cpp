@@ -162,10 +162,10 @@ class SettingsHandSideTest : public SettingsSceneTest, public ::testing::WithPar
     for (const Placed& p : c.placed) {
       SCOPED_TRACE(p.path);
       const engine::RectTransform& r = Rect(p.path);
-      EXPECT_EQ(r.anchorMin, p.anchor);
-      EXPECT_EQ(r.anchorMax, p.anchor);
-      EXPECT_EQ(r.pivot, (Vec2{0.5f, 0.5f}));
-      EXPECT_EQ(r.anchoredPosition, p.position);
+      EXPECT_EQ(r.anchorMin(), p.anchor);
+      EXPECT_EQ(r.anchorMax(), p.anchor);
+      EXPECT_EQ(r.pivot(), (Vec2{0.5f, 0.5f}));
+      EXPECT_EQ(r.anchoredPosition(), p.position);
     }
     EXPECT_EQ(Picture(std::string(kDialog) + "Hand/Switch"), SwitchSprite(c.picture));
     EXPECT_EQ(Label(std::string(kDialog) + "Hand/Value"), c.label);
@@ -181,7 +181,7 @@ TEST_F(SettingsSceneTest, AFirstStartShowsTheTutorialAndTheRightHandedDynamicSix
   EXPECT_EQ(engine::Display::vSyncCount(), 0);
   EXPECT_TRUE(Get<engine::ui::Toggle>(std::string(kDialog) + "Show Tutorial").isOn());
   EXPECT_TRUE(Find("Canvas/Safe Area/Title/Tutorial")->IsActiveInTree());
-  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Throw Joystick").anchoredPosition, (Vec2{-217.4f, 513.01f}));
+  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Throw Joystick").anchoredPosition(), (Vec2{-217.4f, 513.01f}));
   EXPECT_EQ(Label(std::string(kDialog) + "Hand/Value"), "Kanang Kamay");
   const game::PlayerMovement& player = Get<game::PlayerMovement>("Player");
   EXPECT_TRUE(player.activeJoystick == player.joystick);
@@ -227,7 +227,7 @@ TEST_F(SettingsHandSideTest, TheHandButtonTwiceRestoresEverythingAndSavesEachTim
   EXPECT_EQ(Prefs::GetInt("IsRightHanded", -1), 1);
   EXPECT_FALSE(Prefs::HasPendingChanges());
   // The dynamic move joystick stays where the scene put it, whichever the side.
-  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Move Joystick").anchorMax, (Vec2{0.5f, 0.45f}));
+  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Move Joystick").anchorMax(), (Vec2{0.5f, 0.45f}));
   EXPECT_EQ(Saved("IsRightHanded"), 1);
 }
 
@@ -439,7 +439,7 @@ TEST_F(SettingsSceneTest, AReloadAppliesEverySettingAgain) {
   EXPECT_EQ(engine::Display::targetFrameRate(), 90);
   EXPECT_TRUE(Rate("90").isOn());
   EXPECT_FALSE(Rate("60").isOn());
-  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Throw Joystick").anchoredPosition, (Vec2{217.4f, 513.01f}));
+  EXPECT_EQ(Rect("Canvas/Safe Area/HUD/Throw Joystick").anchoredPosition(), (Vec2{217.4f, 513.01f}));
   EXPECT_EQ(Label(std::string(kDialog) + "Hand/Value"), "Kaliwang Kamay");
   game::PlayerMovement& player = Get<game::PlayerMovement>("Player");
   EXPECT_TRUE(player.activeJoystick == player.fixedJoystick);
@@ -497,9 +497,9 @@ TEST_F(SettingsSceneTest, AStoredLeftHandPutsTheHandOnTheRightEdgeAndItsHighligh
   h.Advance(0.25);
   EXPECT_EQ(Get<game::VerticalCardSelector>("Canvas/Safe Area/HUD/Hand").SelectedIndex(), 5);
   const engine::RectTransform& golden = Rect("Canvas/Safe Area/HUD/Hand/Golden");
-  EXPECT_NEAR(golden.anchoredPosition.x, -80.0f, 1e-3f);
+  EXPECT_NEAR(golden.anchoredPosition().x, -80.0f, 1e-3f);
   EXPECT_NEAR(golden.localEulerAngles().z, 10.0f, 1e-3f);
-  EXPECT_LT(Rect("Canvas/Safe Area/HUD/Hand/Card Name").anchoredPosition.x, 0.0f);
+  EXPECT_LT(Rect("Canvas/Safe Area/HUD/Hand/Card Name").anchoredPosition().x, 0.0f);
   engine::Input::FeedTouchUp(0, second);
   h.Step(2);
   EXPECT_EQ(h.log().Count(LogLevel::Error), 0);

@@ -58,8 +58,8 @@ SceneObject* MakeCanvas(engine::World& w, float match = 0.0f) {
 
 SceneObject* MakeRect(engine::World& w, const std::string& name, SceneObject* parent, Vec2 at, Vec2 size) {
   auto* o = w.CreateObject(name, parent, true);
-  o->rectTransform()->anchoredPosition = at;
-  o->rectTransform()->sizeDelta = size;
+  o->rectTransform()->SetAnchoredPosition(at);
+  o->rectTransform()->SetSizeDelta(size);
   return o;
 }
 
@@ -88,7 +88,7 @@ class MenuSlideInTest : public ScreenComponentsTest {
     });
     return show;
   }
-  static Vec2 At(game::MainMenuUIShow* s) { return s->gameObject().rectTransform()->anchoredPosition; }
+  static Vec2 At(game::MainMenuUIShow* s) { return s->gameObject().rectTransform()->anchoredPosition(); }
   static bool ImageOn(game::MainMenuUIShow* s) { return s->GetComponent<engine::ui::Image>()->enabled(); }
 };
 
@@ -191,9 +191,9 @@ TEST_F(ScreenComponentsTest, SafeAreaFitsTheInsetsInCanvasUnitsAndGrowsTheRefere
       scaler = canvas->GetComponent<engine::ui::CanvasScaler>();
       SceneObject* safe = w.CreateObject("Safe Area", canvas, true);
       area = safe->rectTransform();
-      area->anchorMin = {0, 0};
-      area->anchorMax = {1, 1};
-      area->sizeDelta = {0, 0};
+      area->SetAnchorMin({0, 0});
+      area->SetAnchorMax({1, 1});
+      area->SetSizeDelta({0, 0});
       safe->AddComponent<game::SafeAreaUI>()->_CanvasRect = canvas->rectTransform();
     }));
     h.Step();
@@ -216,9 +216,9 @@ TEST_F(ScreenComponentsTest, SafeAreaWithoutItsCanvasOrScalerLeavesTheLayoutAlon
       canvas->AddComponent<engine::ui::Canvas>();  // no scaler
       SceneObject* safe = w.CreateObject("Safe Area", canvas, true);
       area = safe->rectTransform();
-      area->anchorMin = {0, 0};
-      area->anchorMax = {1, 1};
-      area->sizeDelta = {0, 0};
+      area->SetAnchorMin({0, 0});
+      area->SetAnchorMax({1, 1});
+      area->SetSizeDelta({0, 0});
       auto* fit = safe->AddComponent<game::SafeAreaUI>();
       if (withCanvasRect) fit->_CanvasRect = canvas->rectTransform();
     }));
