@@ -29,12 +29,16 @@ void FieldsOf(const RectTransform& rt, Vec2 out[5]) {
 }  // namespace
 
 Rect Graphic::CurrentRect() const {
-  const RectTransform& rt = rectTransform();
   const UiSystem* ui = UiSystem::Drawing();
+  KeptRect& k = rect_;
+  // No rect written anywhere since it was read: its fields are the ones it was read from (an
+  // object keeps the kind of transform it was made with).
+  if (ui != nullptr && k.serial == ui->PlacementSerial() && k.changes == RectTransform::Changes()) return k.rect;
+  const RectTransform& rt = rectTransform();
   if (ui == nullptr) return RectLayout::GetRect(rt);
   Vec2 fields[5];
   FieldsOf(rt, fields);
-  KeptRect& k = rect_;
+  k.changes = RectTransform::Changes();
   if (k.serial == ui->PlacementSerial() && std::memcmp(fields, k.fields, sizeof fields) == 0) return k.rect;
   k.rect = RectLayout::GetRect(rt);
   std::memcpy(k.fields, fields, sizeof fields);

@@ -66,6 +66,7 @@ struct KeptRect {
   }
 
   uint64_t serial = 0;  // 0: none
+  uint64_t changes = 0; // RectTransform::Changes() when the fields were last compared
   Vec2 fields[5];       // anchors, pivot, anchored position and size, compared bit for bit
   Rect rect;
 };
