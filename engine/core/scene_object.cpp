@@ -42,7 +42,6 @@ void SceneObject::TouchTree() {
   const uint64_t v = ++lastVersion;
   for (SceneObject* o = this; o; o = o->parent_) o->treeVersion_ = v;
   NoteArrangementChanged();
-  Transform::NoteHierarchyChanged();
 }
 
 bool SceneObject::IsChildOf(const SceneObject& ancestor) const {

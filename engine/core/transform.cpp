@@ -52,8 +52,16 @@ Affine3 Affine3::Compose(Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
   return a;
 }
 
+void Transform::MarkWorldStale() {
+  // What is stale already has everything below it stale.
+  if (isWorldStale_) return;
+  isWorldStale_ = true;
+  for (SceneObject* child : gameObject().children()) child->transform().MarkWorldStale();
+}
+
 void Transform::Touch() {
   version_ = ++g_transformVersion;
+  MarkWorldStale();
   if (!isRect_) return;
   ++RectTransform::changes_;
   if (!isListedAsWritten_) {
@@ -98,29 +106,19 @@ const Affine3& Transform::LocalToWorld() const {
   return WorldMatrix(chainVersion);
 }
 
-void Transform::NoteHierarchyChanged() { ++g_transformVersion; }
-
 const Affine3& Transform::WorldMatrix(uint64_t& chainVersion) const {
-  Transform* p = parent();
-  if (checkedAt_ == g_transformVersion + 1) {
-    chainVersion = checkedChainVersion_;
-    return p == nullptr ? localMatrix_ : worldMatrix_;
+  if (isWorldStale_) {
+    if (Transform* p = parent()) {
+      uint64_t above = 0;
+      worldMatrix_ = p->WorldMatrix(above) * LocalMatrix();
+      chainVersion_ = std::max(above, version_);
+    } else {
+      worldMatrix_ = LocalMatrix();
+      chainVersion_ = version_;
+    }
+    isWorldStale_ = false;
   }
-  if (p == nullptr) {
-    chainVersion = version_;
-    const Affine3& local = LocalMatrix();
-    checkedAt_ = g_transformVersion + 1;
-    checkedChainVersion_ = chainVersion;
-    return local;
-  }
-  const Affine3& above = p->WorldMatrix(chainVersion);
-  chainVersion = std::max(chainVersion, version_);
-  if (worldMatrixStamp_ != chainVersion + 1) {
-    worldMatrix_ = above * LocalMatrix();
-    worldMatrixStamp_ = chainVersion + 1;
-  }
-  checkedAt_ = g_transformVersion + 1;
-  checkedChainVersion_ = chainVersion;
+  chainVersion = chainVersion_;
   return worldMatrix_;
 }
 
@@ -194,6 +192,7 @@ Vec3 Transform::TransformDirection(Vec3 local) const {
 }
 
 uint64_t Transform::WorldVersion() const {
+  if (!isWorldStale_) return chainVersion_;
   uint64_t v = version_;
   for (Transform* p = parent(); p != nullptr; p = p->parent()) v = std::max(v, p->version_);
   return v;

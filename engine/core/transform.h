@@ -96,23 +96,19 @@ class Transform : public Component {
   bool isRect_ = false;
 
  private:
-  // Composing a placement takes sines and cosines at every level of the chain, and the UI
-  // asks for the same ones many times a frame. Both are kept with the version they were
-  // made from (plus one, so zero means never made): versions only grow, so a write here or
-  // anywhere up the chain, re-parenting included, shows as a higher WorldVersion.
+  // Composing a placement takes sines and cosines at every level of the chain, and drawing
+  // asks for the same ones every frame. The local one is kept with the version it was made
+  // from (plus one, so zero means never made). The world one, with the WorldVersion it
+  // stands for, holds until `isWorldStale_`: a write here, or anywhere up the chain, or a
+  // move under another parent, makes it and all below it stale. So a stale transform's
+  // children are stale too, and a placement that holds is known without climbing the chain.
   mutable Affine3 localMatrix_;
   mutable Affine3 worldMatrix_;
   mutable uint64_t localMatrixStamp_ = 0;
-  mutable uint64_t worldMatrixStamp_ = 0;
-  // The last version handed out (plus one) when the chain above was last checked, and the
-  // WorldVersion found then. While no transform anywhere has been written since, nothing
-  // up the chain can have changed, so a walk down a tree checks each level once instead of
-  // climbing to the root for every object.
-  mutable uint64_t checkedAt_ = 0;
-  mutable uint64_t checkedChainVersion_ = 0;
-  // Hands out a version without writing a transform: the hierarchy changed shape, which a
-  // kept check must not outlive.
-  static void NoteHierarchyChanged();
+  mutable uint64_t chainVersion_ = 0;
+  mutable bool isWorldStale_ = true;
+  // Makes this transform's world placement and everything below it stale.
+  void MarkWorldStale();
 };
 
 // The transform of a UI object: the layout fields of a rectangle inside its parent's

@@ -439,6 +439,7 @@ void World::DetachFromLiveParent(SceneObject& o) {
     sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
     o.parent_->TouchTree();
     o.parent_ = nullptr;
+    o.transform().MarkWorldStale();  // placed by what was above it until now
     SceneObject::NoteActiveTreeChanged();
   }
 }

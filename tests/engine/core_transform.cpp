@@ -202,6 +202,20 @@ TEST_F(Transforms, WorldPlacementFollowsEveryChangeAfterItWasRead) {
        [](auto&, auto& p, auto&, auto&) { p.SetParent(nullptr, false); }, {1, 1, 0}},
       {"parent moved by its world position",
        [](auto&, auto& p, auto&, auto&) { p.transform().SetPosition({0, 0, 0}); }, {0, 1, 0}},
+      {"grandparent moved twice, only the parent read between",
+       [](auto& g, auto& p, auto&, auto&) {
+         g.transform().SetLocalPosition({20, 0, 0});
+         (void)p.transform().LocalToWorld();
+         g.transform().SetLocalPosition({30, 0, 0});
+       },
+       {31, 1, 0}},
+      {"grandparent moved, then the child read before its parent was moved",
+       [](auto& g, auto& p, auto& c, auto&) {
+         g.transform().SetLocalPosition({20, 0, 0});
+         (void)c.transform().LocalToWorld();
+         p.transform().SetLocalPosition({2, 0, 0});
+       },
+       {22, 1, 0}},
   };
   for (const Case& c : cases) {
     engine::World w;
