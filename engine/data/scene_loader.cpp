@@ -139,21 +139,18 @@ bool ApplyProperties(LoadContext& ctx, const json& desc, SceneObject& o, bool wi
       return false;
     }
     if (!CheckKeys(ctx, *it, kRectKeys, "a rect")) return false;
-    using Getter = Vec2 (RectTransform::*)() const;
-    using Setter = void (RectTransform::*)(Vec2);
-    const std::pair<Getter, Setter> slots[] = {{&RectTransform::anchorMin, &RectTransform::SetAnchorMin},
-                                               {&RectTransform::anchorMax, &RectTransform::SetAnchorMax},
-                                               {&RectTransform::pivot, &RectTransform::SetPivot},
-                                               {&RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition},
-                                               {&RectTransform::sizeDelta, &RectTransform::SetSizeDelta}};
-    static_assert(std::size(slots) == std::size(kRectKeys));
+    Vec2 values[] = {r->anchorMin(), r->anchorMax(), r->pivot(), r->anchoredPosition(), r->sizeDelta()};
+    static_assert(std::size(values) == std::size(kRectKeys));
     for (size_t i = 0; i < std::size(kRectKeys); ++i)
       if (auto v = it->find(kRectKeys[i]); v != it->end()) {
         ReadScope k(ctx, kRectKeys[i]);
-        Vec2 value = (r->*slots[i].first)();
-        if (!CodecFor<Vec2>()->Read(&value, *v, ctx)) return false;
-        (r->*slots[i].second)(value);
+        if (!CodecFor<Vec2>()->Read(&values[i], *v, ctx)) return false;
       }
+    r->SetAnchorMin(values[0]);
+    r->SetAnchorMax(values[1]);
+    r->SetPivot(values[2]);
+    r->SetAnchoredPosition(values[3]);
+    r->SetSizeDelta(values[4]);
     t.SetLocalPosition(t.localPosition());  // layout values changed: count it as a transform write
   }
   return true;
