@@ -482,9 +482,29 @@ std::unique_ptr<AppBackend> HiddenWindowOpenedElsewhere(std::string* error) {
   return pending.Take(error);
 }
 
+// Runs a check of a window opened on another thread. In the sanitized build the leak
+// checker's scan at exit reads the thread-local blocks that the GL driver, loaded on that
+// other thread, leaves on this one, and now and then crashes there after every check has
+// passed. So there the check runs in a child process that ends without that scan; its
+// failures are printed, and fail the test, as usual.
+template <typename Check>
+void CheckInOwnProcess(Check check) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        check();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+#else
+  check();
+#endif
+}
+
 // The app opens its window on another thread while it builds the first scene; the context
 // must then draw, and be read back, on the thread that takes the window.
-TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
+void DrawOnTheTakingThread() {
   std::string error;
   std::unique_ptr<AppBackend> backend = HiddenWindowOpenedElsewhere(&error);
   if (!backend) GTEST_SKIP() << "no display reachable: " << error;
@@ -503,12 +523,13 @@ TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) {
   EXPECT_RGB_NEAR(At(shot, 2, 2), 255, 0, 0);
   EXPECT_RGB_NEAR(At(shot, s.width - 3, 2), 0, 255, 0);
 }
+TEST(GlPendingWindow, AWindowOpenedOnAnotherThreadDrawsOnThisOne) { CheckInOwnProcess(DrawOnTheTakingThread); }
 
 // The window thread also draws once with every program before the window is handed over,
 // so that the first frame does not make their code. That first frame must come out as if
 // nothing had been drawn before it: no stray pixels, and each program (textured, solid,
 // effects, blended or not) still painting what it paints when made on this thread.
-TEST(GlPendingWindow, TheFirstFrameAfterTheHandOverShowsOnlyItself) {
+void DrawTheFirstFrameAfterTheHandOver() {
   std::string error;
   std::unique_ptr<AppBackend> backend = HiddenWindowOpenedElsewhere(&error);
   if (!backend) GTEST_SKIP() << "no display reachable: " << error;
@@ -540,6 +561,7 @@ TEST(GlPendingWindow, TheFirstFrameAfterTheHandOverShowsOnlyItself) {
   EXPECT_RGB_NEAR(At(shot, s.width - 3, s.height - 3), 128, 128, 0);
   EXPECT_RGB_NEAR(At(shot, s.width / 4 + 2, s.height - 3), 29, 29, 29);
 }
+TEST(GlPendingWindow, TheFirstFrameAfterTheHandOverShowsOnlyItself) { CheckInOwnProcess(DrawTheFirstFrameAfterTheHandOver); }
 
 }  // namespace
 
